@@ -467,7 +467,7 @@ void TSimServer::AcceptHttp(TNode& node) {
     snap.DelayMs = HttpDelayMs(node.Camera.Config.Faults);
     asio::error_code re;
     socket->non_blocking(false, re);
-    const int fd = socket->release(re);
+    const TSimSocket fd = socket->release(re);
     if (re) return;
     HttpWorkers_->enqueue([this, fd, snap]() { ServeBackupConnection(fd, snap, Log_, Stopping_); });
   });

@@ -19,7 +19,13 @@ namespace sim {
 class SimRig : public ::testing::Test {
 protected:
   SimRig() : UdpPort(peer::FreeUdpPort()), TcpPort(peer::FreeTcpPort()), HttpPort(peer::FreeTcpPort()) {
-    for (const auto& [k, v] : Env()) setenv(k.c_str(), v.c_str(), 1);
+    for (const auto& [k, v] : Env()) {
+#ifdef _WIN32
+      _putenv_s(k.c_str(), v.c_str());
+#else
+      setenv(k.c_str(), v.c_str(), 1);
+#endif
+    }
   }
 
   std::map<std::string, std::string> Env() const {
