@@ -13,6 +13,7 @@
 
 #include "FreePort.h"
 #include "RunProgram.h"
+#include "Wine.h"
 
 namespace sim {
 
@@ -33,6 +34,14 @@ protected:
             {"ZUDIRIR_TCP_PORT", std::to_string(TcpPort)},
             {"ZUDIRIR_HTTP_PORT", std::to_string(HttpPort)},
             {"ZUDIRIR_BROADCAST", "127.255.255.255"}};
+  }
+
+  void SetUp() override {
+    if (RunningUnderWine())
+      GTEST_SKIP() << "dozusim.exe cannot run several cameras under Wine (Wine binds a UDP socket bound to one "
+                      "loopback address to the wildcard address, so the cameras' sockets collide), and a Windows "
+                      "program cannot start the Linux dozusim; the Windows tools are run against the Linux dozusim "
+                      "by tests/net/windows instead";
   }
 
   // Starts the cameras; fails the test when they do not come up.
