@@ -98,6 +98,7 @@ public:
 
   // ---- State besides the controls.
   TNetworkInterfaceList Interfaces;
+  // The selected camera, as its row shows it; replies are gathered elsewhere.
   TDeviceInfo CurrentDevice;
   TImageInfo ImageInfo1;  // the picture in Image1 (black-and-white)
   TImageInfo ImageInfo2;  // the picture in Image2 (colour)
@@ -130,7 +131,7 @@ public:
   bool HandleReply(const uint8_t* reply, uint32_t length);
   void SearchDevices(const std::string& address);
   void CopyRowToDevice(int row);
-  void UpdateDeviceRow();
+  void UpdateDeviceRow(const TDeviceInfo& device);
   void ShowImageInfo(TPictureBox* picture, TImageInfo& info, QPlainTextEdit* memo, bool allowEdit,
                      bool allowCapture);
   // The picture pane of an image kind (0 black-and-white, 1 colour).

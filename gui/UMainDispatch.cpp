@@ -56,6 +56,9 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
   }
 
   const bool transit = header.MsgNumber == MSG_TRANSIT;
+  // What the message tells about a camera is gathered in a record of its
+  // own: CurrentDevice is the selected camera and stays that camera's.
+  TDeviceInfo reported;
   WalkPayload(payload, header.PayloadSize, [&](const TZudirirParam& param) {
     TNamedParam named = NameParam(param, TParamTool::TestTool);
     if (param.Id == PARAM_IMAGE) {
@@ -73,29 +76,31 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
         SaveImageToFolder(*PicturePane(kind), named.Value);
       }
     } else {
-      StoreDeviceParam(param, named, CurrentDevice);
+      StoreDeviceParam(param, named, reported);
+      // The clock reading of "Read" arrives this way.
+      if (param.Id == PARAM_TIME) CurrentDevice.DeviceTime = reported.DeviceTime;
     }
     if (transit) AddMessageLine(AnsiToQString(PeerAddress), AnsiToQString(named.Name), AnsiToQString(named.Value));
   });
 
-  if (header.MsgNumber == MSG_DEVICE_INFO) UpdateDeviceRow();
+  if (header.MsgNumber == MSG_DEVICE_INFO) UpdateDeviceRow(reported);
   UpdateControls();
   return true;
 }
 
-// Writes CurrentDevice into the row of its serial number, or a new row, and
-// lets the list sort itself again.
-void TFormMain::UpdateDeviceRow() {
-  const QString key = QString::number(CurrentDevice.SerialNumber);
-  const int row = GridDevices->FindOrAppendSourceRow(key);
-  GridDevices->SetSourceCell(row, colSN, key);
-  GridDevices->SetSourceChecked(row, CurrentDevice.Dhcp);
-  GridDevices->SetSourceCell(row, colIPADDR, AnsiToQString(CurrentDevice.IpAddress));
-  GridDevices->SetSourceCell(row, colNETMASK, AnsiToQString(CurrentDevice.Netmask));
-  GridDevices->SetSourceCell(row, colGATEWAY, AnsiToQString(CurrentDevice.Gateway));
-  GridDevices->SetSourceCell(row, colMACADDR, AnsiToQString(CurrentDevice.MacAddress));
-  GridDevices->SetSourceCell(row, colHOSTNAME, AnsiToQString(CurrentDevice.HostName));
-  GridDevices->SetSourceCell(row, colDESCRIPTION, AnsiToQString(CurrentDevice.Description));
+// Writes the camera a device information message described into the row of
+// its serial number, or a new row, whole.
+void TFormMain::UpdateDeviceRow(const TDeviceInfo& device) {
+  QStringList cells;
+  for (int c = 0; c < DeviceColumnCount; ++c) cells.append(QString());
+  cells[colSN] = QString::number(device.SerialNumber);
+  cells[colIPADDR] = AnsiToQString(device.IpAddress);
+  cells[colNETMASK] = AnsiToQString(device.Netmask);
+  cells[colGATEWAY] = AnsiToQString(device.Gateway);
+  cells[colMACADDR] = AnsiToQString(device.MacAddress);
+  cells[colHOSTNAME] = AnsiToQString(device.HostName);
+  cells[colDESCRIPTION] = AnsiToQString(device.Description);
+  GridDevices->WriteRow(cells, device.Dhcp);
 }
 
 void TFormMain::AddMessageLine(const QString& from, const QString& type, const QString& value) {

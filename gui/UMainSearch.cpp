@@ -51,9 +51,11 @@ void TFormMain::GridDevicesSelectCell(int, int row) {
   UpdateControls();
 }
 
-// The row's addresses become the current device's; the serial number and
-// description stay those of the last reply.
+// The row becomes the current device: everything a command or a dialog takes
+// from the selected camera is that camera's.
 void TFormMain::CopyRowToDevice(int row) {
+  CurrentDevice.SerialNumber = GridDevices->Cell(colSN, row).toInt();
+  CurrentDevice.Description = QStringToAnsi(GridDevices->Cell(colDESCRIPTION, row));
   CurrentDevice.Dhcp = GridDevices->Checked(row);
   CurrentDevice.IpAddress = QStringToAnsi(GridDevices->Cell(colIPADDR, row));
   CurrentDevice.Netmask = QStringToAnsi(GridDevices->Cell(colNETMASK, row));
