@@ -557,7 +557,10 @@ void TFormImage::btnApplyClick() {
   settings.CharSizeLimits.MaxWidth = Number(EditCSLMaxX);
   settings.CharSizeLimits.MinHeight = Number(EditCSLMinY);
   settings.CharSizeLimits.MaxHeight = Number(EditCSLMaxY);
-  if (!Main->WriteOcrSettings(Device.IpAddress, std::string(), settings)) return;
+  if (!Main->WriteOcrSettings(Device.IpAddress, std::string(), settings)) {
+    Prompts.MessageBox(QStringLiteral("Error: failed to write plate locator settings"));
+    return;
+  }
   SavedWindow = settings.SearchWindow;
   SavedLimits = settings.CharSizeLimits;
   if (Prompts.Confirm(tr("Settings changed. Reboot now?"))) {

@@ -68,6 +68,7 @@ class TFormPassword;
 class TFormSelect;
 class TFormSetup;
 class TFormZudirir;
+struct TZudirirMsg;
 class TPictureBox;
 struct TJpegPicture;
 
@@ -141,6 +142,12 @@ public:
   void ShowErrorReport(const uint8_t* payload, uint32_t length);
   void ShowFileContents(const uint8_t* payload, uint32_t length);
   void ShowFileList(const uint8_t* payload, uint32_t length);
+  // The exchanges of the device commands, with HandleReply as the reply
+  // handler. An error that escapes names the camera and the command, as in
+  // "Read timed out. (camera 10.77.0.11, get image)".
+  bool CommandUdp(const char* command, const std::string& host, const std::string& mac, const TZudirirMsg& msg,
+                  const uint8_t*& reply, int replyWaitCount);
+  uint32_t CommandTcp(const char* command, const std::string& host, const TZudirirMsg& msg);
   // Device commands, also used by the dialogs. They run an exchange of their
   // own, so the caller holds TExchangeLock (the handlers do).
   bool SetDateTime(const std::string& host, TDateTime value);

@@ -38,11 +38,9 @@ void TFormMain::ReadPlateLocator(const std::vector<std::string>& lines) {
 
 // The dispatcher puts the picture into the pane of the reply's channel.
 bool TFormMain::GetImage(const std::string& address, int kind) {
-  const uint32_t status =
-      Zudirir().ExchangeTcp(address, BuildGetImage(static_cast<uint32_t>(kind)),
-                            [this](const uint8_t* bytes, uint32_t length) { return HandleReply(bytes, length); });
+  const uint32_t status = CommandTcp("get image", address, BuildGetImage(static_cast<uint32_t>(kind)));
   if (status == 0) return true;
-  Prompts().MessageBox(QString::asprintf("Error: failed to get image (errcode=%d)", static_cast<int>(status)));
+  Prompts().MessageBox(AnsiToQString(FailureText("get image", status)));
   return false;
 }
 

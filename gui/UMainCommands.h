@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "UCommandErrors.h"
 #include "UDeviceGrid.h"
 #include "UQtBridge.h"
 #include "UZudirir.h"
@@ -23,11 +24,6 @@ inline bool SelectedDevice(const TDeviceGrid& grid, TSelectedDevice& device) {
   device.Serial = QStringToAnsi(grid.Cell(colSN, row));
   return true;
 }
-
-// A UDP request that got no reply has no Status to show; the errcode is then
-// the one the TCP exchange returns when no reply header came, so one number
-// means "no answer" in every message.
-inline constexpr uint32_t NoReplyErrcode = 0xFFFFFF;
 
 // The Status of the reply an exchange delivered through its reply reference
 // (null: none arrived).

@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "UCommandErrors.h"
 #include "UDateTime.h"
+#include "UErrors.h"
 #include "UDeviceRecord.h"
 #include "UHandleZudirir.h"
 #include "UImageInfo.h"
@@ -18,6 +20,7 @@
 #include "UPicture.h"
 #include "UPictureBox.h"
 #include "UQtBridge.h"
+#include "UZudirir.h"
 
 namespace {
 
@@ -86,6 +89,36 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
   if (header.MsgNumber == MSG_DEVICE_INFO) UpdateDeviceRow(reported);
   UpdateControls();
   return true;
+}
+
+namespace {
+
+// Runs an exchange; an error of the network or of a decoder leaves it with
+// the camera and the command beside its own message.
+template <class F>
+auto OnCamera(const char* command, const std::string& host, const std::string& mac, F&& exchange) {
+  try {
+    return exchange();
+  } catch (const EZudirirError& error) {
+    throw EZudirirError(error.ClassName, WithCameraContext(error.what(), CameraLabel(host, mac), command));
+  }
+}
+
+}  // namespace
+
+bool TFormMain::CommandUdp(const char* command, const std::string& host, const std::string& mac,
+                           const TZudirirMsg& msg, const uint8_t*& reply, int replyWaitCount) {
+  return OnCamera(command, host, mac, [&] {
+    return Zudirir().ExchangeUdp(host, mac, msg, reply, replyWaitCount,
+                                 [this](const uint8_t* bytes, uint32_t length) { return HandleReply(bytes, length); });
+  });
+}
+
+uint32_t TFormMain::CommandTcp(const char* command, const std::string& host, const TZudirirMsg& msg) {
+  return OnCamera(command, host, std::string(), [&] {
+    return Zudirir().ExchangeTcp(host, msg,
+                                 [this](const uint8_t* bytes, uint32_t length) { return HandleReply(bytes, length); });
+  });
 }
 
 // Writes the camera a device information message described into the row of

@@ -6,6 +6,7 @@
 #include <QListWidget>
 
 #include "UMain.h"
+#include "UMainCommands.h"
 #include "UMessages.h"
 #include "UPrompts.h"
 #include "UQtBridge.h"
@@ -21,11 +22,9 @@ void TFormMain::SearchDevices(const std::string& address) {
   if (!lock) return;
   GridDevices->ClearRows();
   UpdateControls();
-  const TZudirirMsg msg = BuildDeviceInfo();
   const uint8_t* reply = nullptr;
   // The result does not matter: no answer simply leaves the list empty.
-  Zudirir().ExchangeUdp(address, std::string(), msg, reply, WAIT_DEVICE_SEARCH,
-                        [this](const uint8_t* bytes, uint32_t length) { return HandleReply(bytes, length); });
+  CommandUdp("search devices", address, std::string(), BuildDeviceInfo(), reply, WAIT_DEVICE_SEARCH);
 }
 
 void TFormMain::btnDiscoverClick() { SearchDevices(std::string()); }
