@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "UCameraId.h"
 #include "UDateTime.h"
 #include "UDesktop.h"
 #include "UDeviceGrid.h"
@@ -125,6 +126,14 @@ public:
   // MemoFile holds the contents of LastReadFile as read (false after a
   // failed read, so "Write file" cannot send the empty pane over the file).
   bool LastReadFileLoaded = false;
+  // The cameras that the file pane and LastReadFile, the error log pane, the
+  // plate locator settings in CurrentDevice and each picture pane came from;
+  // unknown when they came from no camera. What one camera's file or
+  // settings hold is never written to another.
+  TCameraId FileCamera;
+  TCameraId ErrorsCamera;
+  TCameraId PlateLocatorCamera;
+  TCameraId PictureCamera[2];
 
   // ---- Operations shared by the features.
   void UpdateControls();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "UCameraId.h"
 #include "UCommandErrors.h"
 #include "UDeviceGrid.h"
 #include "UQtBridge.h"
@@ -13,15 +14,19 @@
 struct TSelectedDevice {
   std::string Host;    // the "IP address" cell
   std::string Serial;  // the "SN" cell
+  TCameraId Camera;    // the serial number and the "MAC address" cell
 };
 
 // The one selected row of the device list; false when none is selected (the
-// list allows one at most).
+// list allows one at most). A command takes all it needs of the camera here,
+// before it asks anything, so that a camera connecting to the event server
+// while a question is open does not change where the command goes.
 inline bool SelectedDevice(const TDeviceGrid& grid, TSelectedDevice& device) {
   const int row = grid.SelectedRow();
   if (row < 0) return false;
   device.Host = QStringToAnsi(grid.Cell(colIPADDR, row));
   device.Serial = QStringToAnsi(grid.Cell(colSN, row));
+  device.Camera = {grid.Cell(colSN, row).toInt(), QStringToAnsi(grid.Cell(colMACADDR, row))};
   return true;
 }
 

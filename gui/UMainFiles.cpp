@@ -137,6 +137,9 @@ void TFormMain::btnReadFileClick() {
       index >= 0 && index < static_cast<int>(choices.Names.size())) {
     LastReadFile = choices.Names[static_cast<size_t>(index)];
     LastReadFileLoaded = false;
+    // The camera asked before the choice, even if another row was selected
+    // while the list was open.
+    FileCamera = device.Camera;
     MemoFile->clear();
     if (ReadDeviceFile(device.Host, std::string(), LastReadFile)) {
       ShowLines(*MemoFile, StringListReadFile);
@@ -157,6 +160,11 @@ void TFormMain::btnWriteFileClick() {
   if (!lock) return;
   const std::string fileName = LastReadFile;
   const QString name = AnsiToQString(fileName);
+  // One camera's file is not written into another.
+  if (const std::string refused = WrongCameraText(fileName, FileCamera, device.Camera); !refused.empty()) {
+    Prompts().MessageBox(AnsiToQString(refused));
+    return;
+  }
   // After a failed read the pane is empty and hidden: writing it would
   // replace the camera's file with nothing.
   if (!LastReadFileLoaded) {
@@ -164,8 +172,11 @@ void TFormMain::btnWriteFileClick() {
                          QStringLiteral(" has not been read; nothing was written"));
     return;
   }
+  // The lines as the user left them, taken before the question: while it is
+  // open, a camera connecting to the event server may select another row.
+  const TLines lines = MemoLines(*MemoFile);
   if (!Prompts().Confirm(QStringLiteral("Write file ") + name + QStringLiteral(" ?"))) return;
-  StringListWriteFile = MemoLines(*MemoFile);
+  StringListWriteFile = lines;
   const uint32_t status = WriteFileStatus(*this, device.Host, std::string(), fileName);
   if (status != 0) {
     Prompts().MessageBox(AnsiToQString(FailureText("write file " + fileName, status)));

@@ -34,10 +34,11 @@ TDateTime PickersValue(TFormMain& form) {
 }
 
 // "Get errors" without its lock, so "Erase errors" can run it as a whole.
-// The pane then holds the camera's log, or nothing when the camera did not
+// The pane then holds this camera's log, or nothing when the camera did not
 // answer or refused, which is said.
 void GetErrors(TFormMain& form, const TSelectedDevice& device) {
   form.MemoErrors->clear();
+  form.ErrorsCamera = device.Camera;
   const uint8_t* reply = nullptr;
   const bool answered = form.CommandUdp("get errors", device.Host, std::string(), BuildGetErrors(), reply,
                                         WAIT_SINGLE_REPLY);

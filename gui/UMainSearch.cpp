@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QListWidget>
+#include <QPlainTextEdit>
 
 #include "UMain.h"
 #include "UMainCommands.h"
@@ -42,10 +43,22 @@ void TFormMain::GridDevicesBeforeSelect(int, int row, bool& accept) {
   if (row == GridDevices->SelectedRow()) accept = false;
 }
 
+// Another camera: the panes show nothing of the one before. The file and the
+// error log stay when the same camera is picked again, after a search.
 void TFormMain::GridDevicesSelectCell(int, int row) {
   if (row >= 0) {
     ClearDevicePanes();
     CopyRowToDevice(row);
+    const TCameraId camera = CameraIdOf(CurrentDevice);
+    if (FileCamera.Known() && !SameCamera(FileCamera, camera)) {
+      // FileCamera stays, so that "Write file" can say whose file it was.
+      MemoFile->clear();
+      LastReadFileLoaded = false;
+    }
+    if (ErrorsCamera.Known() && !SameCamera(ErrorsCamera, camera)) {
+      MemoErrors->clear();
+      ErrorsCamera = TCameraId();
+    }
   }
   UpdateControls();
 }
