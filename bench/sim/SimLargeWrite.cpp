@@ -9,7 +9,8 @@
 // does, counts the writes that got a reply with Status 0, reads the file back
 // and counts the copies that came back byte for byte. The system's count of
 // datagrams dropped for a full receive buffer (UdpRcvbufErrors) is printed
-// beside them.
+// beside them, and each time beside its bound: a one-fragment write measured
+// in the same run plus the request's time on a camera's 100 Mbit line.
 
 #include <stdlib.h>
 
@@ -53,6 +54,46 @@ long RcvbufErrors() {
   return -1;
 }
 
+struct TResult {
+  int Answered = 0;  // writes answered with Status 0
+  int Intact = 0;    // files read back byte for byte
+  double MeanMs = 0;  // per write exchange
+  long Dropped = 0;   // datagrams the system dropped meanwhile
+};
+
+TResult Measure(TFormZudirir& tool, const std::string& host, size_t size, int runs) {
+  TResult r;
+  const long droppedBefore = RcvbufErrors();
+  std::chrono::duration<double, std::milli> took{0};
+  for (int run = 1; run <= runs; ++run) {
+    const std::string text = Contents(size, run);
+    const uint8_t* reply = nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    const bool got =
+        tool.ExchangeUdp(host, "", BuildWriteFile("large.ini", text), reply, WAIT_SINGLE_REPLY, nullptr);
+    took += std::chrono::steady_clock::now() - start;
+    if (got && reply && ReadWordLE(reply + 16) == 0) ++r.Answered;
+    std::string back;
+    tool.ExchangeUdp(host, "", BuildReadFile("large.ini"), reply, 3, [&](const uint8_t* b, uint32_t n) {
+      if (n >= 28 && ReadWordLE(b + 16) == 0) back.assign(reinterpret_cast<const char*>(b + 28), n - 28);
+      return true;
+    });
+    if (back.size() >= size && back.compare(0, size, text) == 0) ++r.Intact;
+  }
+  r.MeanMs = took.count() / runs;
+  r.Dropped = RcvbufErrors() - droppedBefore;
+  return r;
+}
+
+// Milliseconds the datagrams of a write of size bytes take at 100 Mbit/s,
+// with their fragment, UDP, IP and Ethernet headers.
+double LineMs(size_t size) {
+  const size_t message = size + 64;  // header, name, size word
+  const size_t fragments = (message + MaxFragmentData - 1) / MaxFragmentData;
+  const size_t wire = message + fragments * (FragmentHeaderSize + 8 + 20 + 38);
+  return static_cast<double>(wire) * 8 / 100e6 * 1000;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,34 +120,25 @@ int main(int argc, char** argv) {
   TFormZudirir tool;
   const std::string host = "127.0.0.11";
 
-  std::printf("%-8s %-9s %-6s %-10s %-8s %-10s %-10s\n", "sending", "bytes", "runs", "answered", "intact", "mean_ms",
-              "dropped");
+  // The bound of a write: a one-fragment write (what every write costs
+  // besides its bytes), measured here, plus the time the request's
+  // datagrams take on a camera's 100 Mbit line.
+  const double fixedMs = Measure(tool, host, 1000, runs).MeanMs;
+  std::printf("one-fragment write: %.1f ms\n\n", fixedMs);
+  std::printf("%-8s %-9s %-6s %-10s %-8s %-10s %-10s %-9s %-10s\n", "sending", "bytes", "runs", "answered", "intact",
+              "mean_ms", "bound_ms", "vs_bound", "dropped");
   const TFormZudirir::TUdpPacing paced = tool.Pacing;
   for (const bool pace : {false, true}) {
-  tool.Pacing = pace ? paced : TFormZudirir::TUdpPacing{0, 0};
-  for (const size_t size : sizes) {
-    const long droppedBefore = RcvbufErrors();
-    int answered = 0, intact = 0;
-    std::chrono::duration<double, std::milli> took{0};
-    for (int run = 1; run <= runs; ++run) {
-      const std::string text = Contents(size, run);
-      const uint8_t* reply = nullptr;
-      const auto start = std::chrono::steady_clock::now();
-      const bool got = tool.ExchangeUdp(host, "", BuildWriteFile("large.ini", text), reply, WAIT_SINGLE_REPLY,
-                                        nullptr);
-      took += std::chrono::steady_clock::now() - start;
-      if (got && reply && ReadWordLE(reply + 16) == 0) ++answered;
-      std::string back;
-      tool.ExchangeUdp(host, "", BuildReadFile("large.ini"), reply, 3, [&](const uint8_t* b, uint32_t n) {
-        if (n >= 28 && ReadWordLE(b + 16) == 0) back.assign(reinterpret_cast<const char*>(b + 28), n - 28);
-        return true;
-      });
-      if (back.size() >= size && back.compare(0, size, text) == 0) ++intact;
+    tool.Pacing = pace ? paced : TFormZudirir::TUdpPacing{0, 0};
+    for (const size_t size : sizes) {
+      const TResult r = Measure(tool, host, size, runs);
+      const double boundMs = fixedMs + LineMs(size);
+      char ratio[16];
+      std::snprintf(ratio, sizeof ratio, "%.2fx", r.MeanMs / boundMs);
+      std::printf("%-8s %-9zu %-6d %-10d %-8d %-10.1f %-10.1f %-9s %-10ld\n", pace ? "paced" : "b2b", size, runs,
+                  r.Answered, r.Intact, r.MeanMs, boundMs, ratio, r.Dropped);
+      std::fflush(stdout);
     }
-    std::printf("%-8s %-9zu %-6d %-10d %-8d %-10.1f %-10ld\n", pace ? "paced" : "b2b", size, runs, answered, intact,
-                took.count() / runs, RcvbufErrors() - droppedBefore);
-    std::fflush(stdout);
-  }
   }
   dozusim.Stop();
   const std::string log = dozusim.Log();
