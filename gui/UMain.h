@@ -61,6 +61,7 @@ class QToolBar;
 class QToolButton;
 class QTimeEdit;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 class TFormAbout;
 class TFormImage;
@@ -161,8 +162,13 @@ public:
   void StopServer();
   void ProcessServerData();
   void AddTextMessageLine(const uint8_t* bytes, size_t count);
-  // Adds a line to the message list and scrolls it into view.
-  void AddMessageLine(const QString& from, const QString& type, const QString& value);
+  // Adds a line to the message list and scrolls it into view. The texts are
+  // 8-bit; a long value is shown shortened (valueBytes: its size as
+  // received) and kept whole with the line.
+  void AddMessageLine(const std::string& from, const std::string& type, const std::string& value,
+                      uint64_t valueBytes);
+  // The whole value of a message-list line, however it is shown.
+  static QString MessageLineValue(const QTreeWidgetItem& line);
 
   // One exchange at a time: the protocol component has one socket per
   // transport and one reply buffer, and a UDP wait keeps the window's events
@@ -228,6 +234,7 @@ public:
   void btnGetImageClick(int kind);
   void btnSaveImageClick(int kind);
   void ListViewMsgRxDblClick();
+  void popCopyValueClick();
 
   // ---- Controls.
   QToolBar* ToolBar1;
@@ -274,6 +281,7 @@ public:
   QCheckBox* chkServerSaveImages;
   QLabel* lblServerSaveImages;
   QTreeWidget* ListViewMsgRx;
+  QAction* popCopyValue;
   QLabel* lblServerStatus;
   QWidget* tsDATETIME;
   QGroupBox* grpSetupDateTime;

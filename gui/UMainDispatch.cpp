@@ -5,8 +5,6 @@
 // MSG_TRANSIT messages are listed one line per record.
 
 #include <QPlainTextEdit>
-#include <QTimer>
-#include <QTreeWidget>
 
 #include "UDateTime.h"
 #include "UDeviceRecord.h"
@@ -58,6 +56,7 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
   const bool transit = header.MsgNumber == MSG_TRANSIT;
   WalkPayload(payload, header.PayloadSize, [&](const TZudirirParam& param) {
     TNamedParam named = NameParam(param, TParamTool::TestTool);
+    uint64_t valueBytes = param.HeldLength();
     if (param.Id == PARAM_IMAGE) {
       // The reply's channel says which pane the picture belongs to.
       if (header.SourceChannel <= 1) {
@@ -71,11 +70,12 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
         named.Value = ImageFileName(kind == 0 ? ImageInfo1 : ImageInfo2, kind == 0 ? "_BW" : "_COL", SaveFolder,
                                     Now());
         SaveImageToFolder(*PicturePane(kind), named.Value);
+        valueBytes = named.Value.size();  // the line shows the file's name
       }
     } else {
       StoreDeviceParam(param, named, CurrentDevice);
     }
-    if (transit) AddMessageLine(AnsiToQString(PeerAddress), AnsiToQString(named.Name), AnsiToQString(named.Value));
+    if (transit) AddMessageLine(PeerAddress, named.Name, named.Value, valueBytes);
   });
 
   if (header.MsgNumber == MSG_DEVICE_INFO) UpdateDeviceRow();
@@ -96,23 +96,4 @@ void TFormMain::UpdateDeviceRow() {
   GridDevices->SetSourceCell(row, colMACADDR, AnsiToQString(CurrentDevice.MacAddress));
   GridDevices->SetSourceCell(row, colHOSTNAME, AnsiToQString(CurrentDevice.HostName));
   GridDevices->SetSourceCell(row, colDESCRIPTION, AnsiToQString(CurrentDevice.Description));
-}
-
-void TFormMain::AddMessageLine(const QString& from, const QString& type, const QString& value) {
-  const TDateTimeParts now = DecodeDateTime(Now());
-  const QString time = QStringLiteral("%1:%2:%3.%4")
-                           .arg(now.Hour, 2, 10, QLatin1Char('0'))
-                           .arg(now.Minute, 2, 10, QLatin1Char('0'))
-                           .arg(now.Second, 2, 10, QLatin1Char('0'))
-                           .arg(now.Millisecond, 3, 10, QLatin1Char('0'));
-  new QTreeWidgetItem(ListViewMsgRx, {time, from, type, value});
-  // The new line is the last. Scrolling lays the whole list out again, so it
-  // is done once per turn of the event loop, not once per line.
-  if (!ListViewMsgRx->property("ScrollQueued").toBool()) {
-    ListViewMsgRx->setProperty("ScrollQueued", true);
-    QTimer::singleShot(0, ListViewMsgRx, [list = ListViewMsgRx] {
-      list->setProperty("ScrollQueued", false);
-      list->scrollToBottom();
-    });
-  }
 }

@@ -8,6 +8,8 @@
 // bytes, and each line names the camera that sent it.
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QHostAddress>
 #include <QLabel>
@@ -20,6 +22,8 @@
 #include <chrono>
 #include <limits>
 
+#include "UDateTime.h"
+#include "UListValue.h"
 #include "UMain.h"
 #include "UQtBridge.h"
 #include "UTools.h"
@@ -70,6 +74,9 @@ QString DriveOf(const QString& folder) {
   if (path.size() >= 2 && path.at(1) == QLatin1Char(':')) return path.left(2) + QLatin1Char('/');
   return QDir::rootPath();
 }
+
+// Where a shortened line keeps its whole value.
+constexpr int WholeValueRole = Qt::UserRole + 1;
 
 // Runs the drop timer until the next incomplete message is due, or stops it.
 void ArmDropTimer(TFormMain& form) {
@@ -271,7 +278,46 @@ void TFormMain::ProcessServerData() {
 
 void TFormMain::AddTextMessageLine(const uint8_t* bytes, size_t count) {
   const std::string text(reinterpret_cast<const char*>(bytes), count);
-  AddMessageLine(AnsiToQString(PeerAddress), QStringLiteral("STRING"), AnsiToQString(ControlCharsToText(text)));
+  AddMessageLine(PeerAddress, "STRING", ControlCharsToText(text), count);
+}
+
+// A line shows a long value shortened and holds the whole of it, as the
+// 8-bit text it is (half the memory of a QString), for copying.
+void TFormMain::AddMessageLine(const std::string& from, const std::string& type, const std::string& value,
+                               uint64_t valueBytes) {
+  const TDateTimeParts now = DecodeDateTime(Now());
+  const QString time = QStringLiteral("%1:%2:%3.%4")
+                           .arg(now.Hour, 2, 10, QLatin1Char('0'))
+                           .arg(now.Minute, 2, 10, QLatin1Char('0'))
+                           .arg(now.Second, 2, 10, QLatin1Char('0'))
+                           .arg(now.Millisecond, 3, 10, QLatin1Char('0'));
+  const std::string shown = ShortenListValue(value, valueBytes);
+  auto* line = new QTreeWidgetItem(ListViewMsgRx, {time, AnsiToQString(from), AnsiToQString(type), AnsiToQString(shown)});
+  if (shown.size() != value.size()) {
+    line->setData(3, WholeValueRole, QByteArray(value.data(), static_cast<qsizetype>(value.size())));
+    line->setToolTip(3, QStringLiteral("Shortened; Copy value (Ctrl+C) copies all %1 characters").arg(value.size()));
+  }
+  // The new line is the last. Scrolling lays the whole list out again, so it
+  // is done once per turn of the event loop, not once per line.
+  if (!ListViewMsgRx->property("ScrollQueued").toBool()) {
+    ListViewMsgRx->setProperty("ScrollQueued", true);
+    QTimer::singleShot(0, ListViewMsgRx, [list = ListViewMsgRx] {
+      list->setProperty("ScrollQueued", false);
+      list->scrollToBottom();
+    });
+  }
+}
+
+QString TFormMain::MessageLineValue(const QTreeWidgetItem& line) {
+  const QVariant whole = line.data(3, WholeValueRole);
+  if (!whole.isValid()) return line.text(3);
+  const QByteArray bytes = whole.toByteArray();
+  return AnsiToQString(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+void TFormMain::popCopyValueClick() {
+  const QTreeWidgetItem* line = ListViewMsgRx->currentItem();
+  if (line) QGuiApplication::clipboard()->setText(MessageLineValue(*line));
 }
 
 // 2000 ms without a byte from a connection that holds an unfinished message:

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -206,6 +208,7 @@ private slots:
   void startListensEverywhereStopClosesConnections();
   void connectingCameraSelectsItsRow();
   void textBecomesOneStringLine();
+  void longTextIsShownShortAndCopiedWhole();
   void messagesInPiecesBackToBackAndTimedOut();
   void camerasSendingAtOnceKeepTheirBytes();
   void floodIsListedWholeAndInOrder();
@@ -329,6 +332,41 @@ void TestEventServer::textBecomesOneStringLine() {
   QVERIFY(QRegularExpression(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}\\.\\d{3}$"))
               .match(f.ListViewMsgRx->topLevelItem(0)->text(0))
               .hasMatch());
+}
+
+// Lines of hundreds of kilobytes would stall every paint of the list: each
+// shows its start and its size, and copying gives the whole of it.
+void TestEventServer::longTextIsShownShortAndCopiedWhole() {
+  TServerRig s;
+  QVERIFY(s.Start());
+  TFormMain& f = s.Form();
+  auto camera = s.Camera(QStringLiteral("127.0.0.7"));
+  QVERIFY(camera);
+  std::string sent;
+  for (int i = 0; sent.size() < 600000; ++i) sent += "line " + std::to_string(i) + " of a camera's long text; ";
+  camera->Send(TBytes(sent.begin(), sent.end()));
+  auto whole = [&f] {
+    QString all;
+    for (int i = 0; i < f.ListViewMsgRx->topLevelItemCount(); ++i)
+      all += TFormMain::MessageLineValue(*f.ListViewMsgRx->topLevelItem(i));
+    return all;
+  };
+  QTRY_COMPARE(whole().size(), static_cast<qsizetype>(sent.size()));
+  QCOMPARE(whole(), QString::fromStdString(sent));
+  for (int i = 0; i < f.ListViewMsgRx->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* line = f.ListViewMsgRx->topLevelItem(i);
+    const QString value = TFormMain::MessageLineValue(*line);
+    QCOMPARE(line->text(2), QStringLiteral("STRING"));
+    QCOMPARE(line->text(3), value.size() <= 256 ? value
+                                                 : value.left(256) + QStringLiteral("... (%1 bytes)").arg(value.size()));
+  }
+
+  const QString first = TFormMain::MessageLineValue(*f.ListViewMsgRx->topLevelItem(0));
+  QVERIFY(first.size() > 256);
+  f.ListViewMsgRx->setCurrentItem(f.ListViewMsgRx->topLevelItem(0));
+  f.ListViewMsgRx->setFocus();
+  QTest::keySequence(f.ListViewMsgRx, QKeySequence::Copy);
+  QCOMPARE(QGuiApplication::clipboard()->text(), first);
 }
 
 void TestEventServer::messagesInPiecesBackToBackAndTimedOut() {
