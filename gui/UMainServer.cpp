@@ -19,6 +19,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -91,6 +92,27 @@ void ArmDropTimer(TFormMain& form) {
 
 QList<QTcpSocket*> Connections(const QTcpServer& server) { return server.findChildren<QTcpSocket*>(); }
 
+TConnectionId IdOf(const QTcpSocket& connection) {
+  return static_cast<TConnectionId>(connection.property(ConnectionIdProperty).toULongLong());
+}
+
+// Closes a connection at once, without reading what it still holds.
+void DropConnection(TFormMain& form, QTcpSocket* connection) {
+  connection->disconnect(&form);
+  connection->abort();
+  connection->setParent(nullptr);  // out of the server's list of connections
+  connection->deleteLater();
+}
+
+// The connections the collector gave up to stay within its limits.
+void CloseGivenUp(TFormMain& form) {
+  const std::vector<TConnectionId> closed = form.ServerCollector.TakeClosed();
+  if (closed.empty()) return;
+  for (QTcpSocket* connection : Connections(*form.TCPServer1)) {
+    if (std::find(closed.begin(), closed.end(), IdOf(*connection)) != closed.end()) DropConnection(form, connection);
+  }
+}
+
 // Runs ProcessServerData once the window has nothing more urgent to do: a
 // zero timer comes after paint, input and the other timers, where a queued
 // call would be taken before them turn after turn while cameras keep
@@ -162,11 +184,7 @@ void TFormMain::btnServerStopClick() {
 void TFormMain::StopServer() {
   TcpServerTimer->stop();
   TCPServer1->close();
-  for (QTcpSocket* connection : Connections(*TCPServer1)) {
-    connection->disconnect(this);
-    connection->abort();
-    connection->deleteLater();
-  }
+  for (QTcpSocket* connection : Connections(*TCPServer1)) DropConnection(*this, connection);
   ServerCollector.Reset();
 }
 
@@ -186,8 +204,10 @@ void TFormMain::TCPServer1Connect() {
     connection->setProperty(ConnectionIdProperty, QVariant::fromValue<qulonglong>(id));
     connection->setProperty(PeerProperty, peer);
     connection->setReadBufferSize(ReadChunk);
-    // A new connection starts empty; the others keep what they hold.
-    ServerCollector.Connect(id, QStringToAnsi(peer));
+    // A new connection starts empty; the others keep what they hold, unless
+    // one of them has to make room for it.
+    ServerCollector.Connect(id, QStringToAnsi(peer), SteadyMs());
+    CloseGivenUp(*this);
     connect(connection, &QTcpSocket::readyRead, this,
             [this, connection] { Guarded([&] { TCPServer1Execute(connection); }); });
     connect(connection, &QTcpSocket::errorOccurred, this,
@@ -215,6 +235,8 @@ void TFormMain::TCPServer1Connect() {
 // text it completes for ProcessServerData. While the dispatcher is behind,
 // the bytes stay with the open connection; a closed one is read out.
 void TFormMain::TCPServer1Execute(QTcpSocket* connection) {
+  const TConnectionId id = IdOf(*connection);
+  if (!ServerCollector.IsOpen(id)) return;  // given up; closing
   if (ServerQueueBytes >= ServerQueueLimit && connection->state() == QAbstractSocket::ConnectedState) {
     ++ServerReadsHeld;
     return;
@@ -222,7 +244,6 @@ void TFormMain::TCPServer1Execute(QTcpSocket* connection) {
   const QByteArray bytes = connection->readAll();
   if (bytes.isEmpty()) return;
   const QString peer = connection->property(PeerProperty).toString();
-  const auto id = static_cast<TConnectionId>(connection->property(ConnectionIdProperty).toULongLong());
   PeerAddress = QStringToAnsi(peer);
   std::vector<TServerEvent> events = ServerCollector.Feed(
       id, PeerAddress, reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()),
@@ -231,6 +252,7 @@ void TFormMain::TCPServer1Execute(QTcpSocket* connection) {
     ServerQueueBytes += event.Bytes.size();
     ServerQueue.push_back(std::move(event));
   }
+  CloseGivenUp(*this);
   lblServerStatus->setText(QStringLiteral("Message received from ") + peer);
   QueueProcessing(*this);
   ArmDropTimer(*this);
@@ -332,7 +354,7 @@ void TFormMain::TcpServerTimerTimer() {
   // The window may have been busy (a TCP exchange blocks it): bytes waiting
   // on a socket are the camera's, not its silence, so they are read first.
   for (QTcpSocket* connection : Connections(*TCPServer1)) {
-    const auto id = static_cast<TConnectionId>(connection->property(ConnectionIdProperty).toULongLong());
+    const TConnectionId id = IdOf(*connection);
     if (ServerCollector.HeldBytes(id) > 0 && connection->state() == QAbstractSocket::ConnectedState) {
       if (connection->bytesAvailable() > 0) TCPServer1Execute(connection);
       connection->waitForReadyRead(0);  // what the system holds comes as readyRead

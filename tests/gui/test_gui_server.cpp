@@ -213,6 +213,7 @@ private slots:
   void camerasSendingAtOnceKeepTheirBytes();
   void floodIsListedWholeAndInOrder();
   void failedMessageIsDroppedAlone();
+  void idleAndGreedyConnectionsMakeRoom();
   void saveImagesCheckBoxAndLabel();
   void pushedPicturesSavedAndReopened();
   void saveButtons();
@@ -507,6 +508,47 @@ void TestEventServer::failedMessageIsDroppedAlone() {
 }
 
 // ------------------------------------------------------------ saving pictures
+
+// Peers that only connect, or only hold bytes, are closed to make room for
+// cameras; a camera that has delivered keeps its connection.
+void TestEventServer::idleAndGreedyConnectionsMakeRoom() {
+  TServerRig s;
+  QVERIFY(s.Start(false));
+  TFormMain& f = s.Form();
+  f.ServerCollector.Limits.MaxConnections = 4;
+  f.ServerCollector.Limits.MaxHeldBytes = 100000;
+  auto camera = s.Camera(QStringLiteral("127.0.0.30"));
+  QVERIFY(camera);
+  camera->Send(Transit(1));
+  QTRY_COMPARE(Lines(f).size(), 3);
+
+  std::vector<std::unique_ptr<TPushingCamera>> idle;
+  for (int i = 1; i <= 5; ++i) {
+    idle.push_back(s.Camera(QStringLiteral("127.0.0.3%1").arg(i)));
+    QVERIFY(idle.back());
+  }
+  // The two idle ones that came first are closed; the camera stays.
+  QTRY_COMPARE(idle[0]->Socket.state(), QAbstractSocket::UnconnectedState);
+  QTRY_COMPARE(idle[1]->Socket.state(), QAbstractSocket::UnconnectedState);
+  QCOMPARE(f.ServerCollector.ConnectionCount(), size_t{4});
+  QCOMPARE(camera->Socket.state(), QAbstractSocket::ConnectedState);
+  camera->Send(Transit(2));
+  QTRY_COMPARE(Lines(f).size(), 6);
+
+  // Two of the idle peers start messages too big to be held together: the
+  // one that began first is closed when the other's bytes come.
+  TTestMessage big(40000);
+  big.Record(60000, TBytes(200000, 0x5A));
+  const TBytes half = Slice(big.Bytes(), 0, 60000);
+  idle[2]->Send(half);
+  QTRY_COMPARE(f.ServerCollector.HeldBytes(), size_t{60000});
+  idle[3]->Send(half);
+  QTRY_COMPARE(idle[2]->Socket.state(), QAbstractSocket::UnconnectedState);
+  QCOMPARE(f.ServerCollector.HeldBytes(), size_t{60000});
+  camera->Send(Transit(3));
+  QTRY_COMPARE(Lines(f).size(), 9);
+  QCOMPARE(Lines(f).mid(6), TransitLines(QStringLiteral("127.0.0.30"), 3));
+}
 
 void TestEventServer::saveImagesCheckBoxAndLabel() {
   TServerRig s;
