@@ -24,6 +24,7 @@
 #include <limits>
 
 #include "UDateTime.h"
+#include "UFreeMemory.h"
 #include "UListValue.h"
 #include "UMain.h"
 #include "UQtBridge.h"
@@ -36,7 +37,7 @@ constexpr const char* ConnectionIdProperty = "ConnectionId";
 constexpr const char* PeerProperty = "PeerAddress";
 
 // How much a connection reads in one go (Qt's buffer of the socket).
-constexpr qint64 ReadChunk = 256 * 1024;
+constexpr qint64 ReadChunk = 64 * 1024;
 
 // How long one turn of the event loop lists messages (at least one) before
 // the window gets to paint, tick and take input again.
@@ -104,10 +105,25 @@ void DropConnection(TFormMain& form, QTcpSocket* connection) {
   connection->deleteLater();
 }
 
+// A second after connections have closed or dropped what they held (once,
+// however many close meanwhile), the freed memory goes back to the system.
+void QueueMemoryReturn(TFormMain& form) {
+  auto* timer = form.findChild<QTimer*>(QStringLiteral("ServerMemoryTimer"), Qt::FindDirectChildrenOnly);
+  if (!timer) {
+    timer = new QTimer(&form);
+    timer->setObjectName(QStringLiteral("ServerMemoryTimer"));
+    timer->setSingleShot(true);
+    timer->setInterval(1000);
+    QObject::connect(timer, &QTimer::timeout, &form, [] { ReturnFreedMemory(); });
+  }
+  if (!timer->isActive()) timer->start();
+}
+
 // The connections the collector gave up to stay within its limits.
 void CloseGivenUp(TFormMain& form) {
   const std::vector<TConnectionId> closed = form.ServerCollector.TakeClosed();
   if (closed.empty()) return;
+  QueueMemoryReturn(form);
   for (QTcpSocket* connection : Connections(*form.TCPServer1)) {
     if (std::find(closed.begin(), closed.end(), IdOf(*connection)) != closed.end()) DropConnection(form, connection);
   }
@@ -186,6 +202,7 @@ void TFormMain::StopServer() {
   TCPServer1->close();
   for (QTcpSocket* connection : Connections(*TCPServer1)) DropConnection(*this, connection);
   ServerCollector.Reset();
+  QueueMemoryReturn(*this);
 }
 
 // The server and the bytes held for unfinished messages are left alone.
@@ -217,6 +234,7 @@ void TFormMain::TCPServer1Connect() {
       Guarded([&] { TCPServer1Execute(connection); });
       ServerCollector.Disconnect(id);
       ArmDropTimer(*this);
+      QueueMemoryReturn(*this);
       connection->disconnect(this);
       connection->deleteLater();
     });
@@ -360,7 +378,9 @@ void TFormMain::TcpServerTimerTimer() {
       connection->waitForReadyRead(0);  // what the system holds comes as readyRead
     }
   }
+  const size_t held = ServerCollector.HeldBytes();
   ServerCollector.OnTimer(SteadyMs());
+  if (ServerCollector.HeldBytes() < held) QueueMemoryReturn(*this);
   ArmDropTimer(*this);
 }
 
