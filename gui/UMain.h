@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "UBackupDownload.h"
 #include "UDateTime.h"
 #include "UDesktop.h"
 #include "UDeviceGrid.h"
@@ -108,6 +109,7 @@ public:
   bool AutoSplit = true;
   std::string BackupUserName;  // kept for this run only, never stored
   std::string BackupPassword;
+  TBackupLimits BackupLimits;  // of every backup attempt (tests shorten them)
   std::string PeerAddress;  // the camera that last reached the event server
   // The event server's received bytes, per connection, until complete; the
   // complete messages and texts waiting for the dispatcher, in arrival order.
@@ -146,6 +148,10 @@ public:
   bool SetDateTime(const std::string& host, TDateTime value);
   bool RebootDevice(const std::string& host, const std::string& mac);
   bool ReadDeviceFile(const std::string& host, const std::string& mac, const std::string& fileName);
+  // One backup attempt on a thread of its own, with a progress box and
+  // Cancel: false when the user cancelled; the attempt's error is thrown.
+  bool DownloadBackupWithProgress(const std::string& host, const std::string& userName, const std::string& password,
+                                  std::vector<uint8_t>& backup);
   bool WriteDeviceFile(const std::string& host, const std::string& mac, const std::string& fileName);
   bool WriteNetworkSettings(const std::string& host, const std::string& mac, TDeviceInfo record);
   bool WriteOcrSettings(const std::string& host, const std::string& mac, TDeviceInfo record);

@@ -25,6 +25,13 @@ void TQuietPrompts::Print(const char* kind, const QString& text) {
   std::fprintf(stderr, "Lumidor %s box: %s\n", kind, qPrintable(text));
 }
 
+bool TQuietPrompts::Progress(const QString& caption, const std::function<bool(QString& text)>& poll) {
+  Print("progress", caption);
+  QString text;
+  while (!poll(text)) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  return true;
+}
+
 bool TBenchWindow::Open(bool hidden) {
   TZudirirEndpoints endpoints = Zudirir.Endpoints();
   endpoints.UdpPort = FreePort(true);

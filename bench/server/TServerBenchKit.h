@@ -31,6 +31,7 @@ public:
   bool SelectFolder(const QString&, const QString&, QString&) override { return false; }
   int ExecDialog(QDialog&) override { return 0; }
   void OpenUrl(const QString&) override {}
+  bool Progress(const QString& caption, const std::function<bool(QString& text)>& poll) override;
   int Shown = 0;
 
 private:
