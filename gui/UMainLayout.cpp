@@ -345,6 +345,9 @@ QWidget* TFormMain::CreateServerTab() {
   ListViewMsgRx->setColumnWidth(0, 90);
   ListViewMsgRx->setColumnWidth(1, 90);
   ListViewMsgRx->setColumnWidth(2, 120);
+  // A shortened value ends with its size, and a picture's file name matters
+  // most at its end: both stay in view when a narrow column cuts the middle.
+  ListViewMsgRx->setTextElideMode(Qt::ElideMiddle);
   // Long values are shown shortened; this copies the whole of one.
   popCopyValue = new QAction(tr("Copy value"), ListViewMsgRx);
   popCopyValue->setObjectName(QStringLiteral("popCopyValue"));

@@ -5,7 +5,10 @@
 // so every window change happens on that thread without a hand-over queue.
 // What to make of the bytes is decided by TServerCollector, which keeps one
 // buffer per connection: cameras sending at the same time never mix their
-// bytes, and each line names the camera that sent it.
+// bytes, and each line names the camera that sent it. It also bounds the
+// whole (connections, bytes held) and says which connections to close for
+// it; bytes waiting elsewhere are bounded here: at most ReadChunk in each
+// connection's socket and ServerQueueLimit in the queue to the dispatcher.
 
 #include <QCheckBox>
 #include <QClipboard>
