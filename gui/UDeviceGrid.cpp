@@ -75,9 +75,15 @@ TDeviceGrid::TDeviceGrid(QWidget* parent) : QTableView(parent) {
   setSortingEnabled(true);
   sortByColumn(colSN, Qt::AscendingOrder);
 
+  // Writing a row re-sorts the list, and the selection model reports the
+  // selected row's move as a change; only a change of row is a selection.
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    const int row = SelectedRow();
+    const quint64 id = RowId(row);
+    if (id == SelectedRowId) return;
+    SelectedRowId = id;
     const QModelIndex current = currentIndex();
-    emit SelectCell(current.isValid() ? current.column() : 0, SelectedRow());
+    emit SelectCell(current.isValid() ? current.column() : 0, row);
   });
 }
 
@@ -115,33 +121,46 @@ bool TDeviceGrid::Checked(int row) const {
   return Sorted->index(row, colDHCP).data(Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
-int TDeviceGrid::FindOrAppendSourceRow(const QString& key) {
+quint64 TDeviceGrid::RowId(int row) const {
+  if (row < 0 || row >= RowCount()) return 0;
+  return Sorted->index(row, colSN).data(Qt::UserRole).toULongLong();
+}
+
+void TDeviceGrid::WriteRow(const QStringList& cells, bool dhcp) {
+  const QString key = cells.value(colSN);
   // As UTF-8 no two different texts become equal, so the match stays exact.
   std::vector<std::string> snTexts;
   snTexts.reserve(static_cast<size_t>(RowCount()));
   for (int row = 0; row < RowCount(); ++row) snTexts.push_back(Cell(colSN, row).toStdString());
   const int found = FindDeviceRow(snTexts, key.toStdString());
-  if (found >= 0) return Sorted->mapToSource(Sorted->index(found, colSN)).row();
-  QList<QStandardItem*> items;
-  for (int c = 0; c < DeviceColumnCount; ++c) {
-    auto* item = new QStandardItem;
-    item->setEditable(false);
-    if (c == colDHCP) {
-      item->setCheckable(true);
-      item->setCheckState(Qt::Unchecked);
+  if (found < 0) {
+    // A new row goes in complete, so the list places it once, by its SN.
+    QList<QStandardItem*> items;
+    for (int c = 0; c < DeviceColumnCount; ++c) {
+      auto* item = new QStandardItem;
+      item->setEditable(false);
+      if (c == colDHCP) {
+        item->setCheckable(true);
+        item->setCheckState(dhcp ? Qt::Checked : Qt::Unchecked);
+      } else {
+        item->setText(cells.value(c));
+      }
+      items.append(item);
     }
-    items.append(item);
+    items[colSN]->setData(++LastRowId, Qt::UserRole);
+    Rows->appendRow(items);
+    return;
   }
-  Rows->appendRow(items);
-  return Rows->rowCount() - 1;
-}
-
-void TDeviceGrid::SetSourceCell(int sourceRow, int column, const QString& text) {
-  Rows->item(sourceRow, column)->setText(text);
-}
-
-void TDeviceGrid::SetSourceChecked(int sourceRow, bool checked) {
-  Rows->item(sourceRow, colDHCP)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+  const int source = Sorted->mapToSource(Sorted->index(found, colSN)).row();
+  Sorted->setDynamicSortFilter(false);
+  for (int c = 0; c < DeviceColumnCount; ++c) {
+    if (c == colDHCP) {
+      Rows->item(source, c)->setCheckState(dhcp ? Qt::Checked : Qt::Unchecked);
+    } else {
+      Rows->item(source, c)->setText(cells.value(c));
+    }
+  }
+  Sorted->setDynamicSortFilter(true);
 }
 
 // Clicking the selected row again must not run the selection events (it

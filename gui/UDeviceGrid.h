@@ -36,12 +36,11 @@ public:
   QString Cell(int column, int row) const;
   bool Checked(int row) const;  // the DHCP check box
 
-  // Row writing for the reply dispatcher: the row FindDeviceRow picks for key
-  // among the displayed SN texts, or a new row appended at the end; returns
-  // it as a source row, which keeps while the list re-sorts.
-  int FindOrAppendSourceRow(const QString& key);
-  void SetSourceCell(int sourceRow, int column, const QString& text);
-  void SetSourceChecked(int sourceRow, bool checked);
+  // Writes one camera's row whole, for the reply dispatcher: the row
+  // FindDeviceRow picks for the SN text among the displayed ones, or a new
+  // row. cells holds a text per column (the DHCP column's is not used). The
+  // list sorts itself again once, after the whole row is written.
+  void WriteRow(const QStringList& cells, bool dhcp);
 
   // Asked before a row is selected by a click, a key or SelectRow; clearing
   // accept refuses the selection.
@@ -51,7 +50,8 @@ public:
   QSortFilterProxyModel* Sorted;
 
 signals:
-  // The selection changed; row is -1 when nothing is selected any more.
+  // Another row was selected, or the selection removed (row -1). A re-sort
+  // that only moves the selected row is not a selection.
   void SelectCell(int column, int row);
   void DoubleClick();
 
@@ -62,4 +62,8 @@ protected:
 
 private:
   bool AcceptSelect(int column, int row) const;
+  // Each row carries an id of its own; 0 stands for no row.
+  quint64 RowId(int row) const;
+  quint64 LastRowId = 0;
+  quint64 SelectedRowId = 0;
 };

@@ -306,9 +306,10 @@ int TFormImage::ShowImage(const TPictureBox& source, TDeviceInfo device, const Q
 }
 
 int TFormImage::ShowImageSettings(const TPictureBox& source, TDeviceInfo device, const QStringList& lines,
-                                  const TImageInfo& info) {
+                                  const TImageInfo& info, const TCameraId& settingsCamera) {
   SetPicture(source);
   Device = std::move(device);
+  SettingsCamera = settingsCamera;
   ImageKind = source.Tag;
   SetMemoText(lines);
   btnApply->show();
@@ -550,6 +551,11 @@ void TFormImage::btnApplyClick() {
   if (!Main) return;
   TFormMain::TExchangeLock lock(*Main);
   if (!lock) return;
+  if (const std::string refused = WrongCameraText("the plate locator settings", SettingsCamera, CameraIdOf(Device));
+      !refused.empty()) {
+    Prompts.MessageBox(AnsiToQString(refused));
+    return;
+  }
   TDeviceInfo settings;
   settings.SearchWindow = {Number(EditSWMinX), Number(EditSWMinY), Number(EditSWMaxX), Number(EditSWMaxY),
                            Window.Percent};
@@ -557,7 +563,10 @@ void TFormImage::btnApplyClick() {
   settings.CharSizeLimits.MaxWidth = Number(EditCSLMaxX);
   settings.CharSizeLimits.MinHeight = Number(EditCSLMinY);
   settings.CharSizeLimits.MaxHeight = Number(EditCSLMaxY);
-  if (!Main->WriteOcrSettings(Device.IpAddress, std::string(), settings)) return;
+  if (!Main->WriteOcrSettings(Device.IpAddress, std::string(), settings)) {
+    Prompts.MessageBox(QStringLiteral("Error: failed to write plate locator settings"));
+    return;
+  }
   SavedWindow = settings.SearchWindow;
   SavedLimits = settings.CharSizeLimits;
   if (Prompts.Confirm(tr("Settings changed. Reboot now?"))) {
@@ -571,6 +580,7 @@ void TFormImage::btnGetImageClick() {
   TFormMain::TExchangeLock lock(*Main);
   if (!lock) return;
   if (!Main->GetImage(Device.IpAddress, ImageKind)) return;
+  Main->PictureCamera[ImageKind == 1 ? 1 : 0] = CameraIdOf(Device);
   SetPicture(*(ImageKind == 0 ? Main->Image1 : Main->Image2));
   MemoInfo->clear();
   FormShow();

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "UCameraId.h"
 #include "UImageGeometry.h"
 #include "UTypes.h"
 
@@ -38,8 +39,10 @@ public:
   // The colour picture: picture and text, no overlay. Returns the window's result.
   int ShowImage(const TPictureBox& source, TDeviceInfo device, const QStringList& lines);
   // The black-and-white picture with the overlay and the settings panels.
+  // settingsCamera: the camera the settings shown were read from (unknown:
+  // none); Apply writes them to no other camera.
   int ShowImageSettings(const TPictureBox& source, TDeviceInfo device, const QStringList& lines,
-                        const TImageInfo& info);
+                        const TImageInfo& info, const TCameraId& settingsCamera = TCameraId());
 
   void ShowSearchWindow(const TSearchWindow& w);
   void ShowPlate(const TImageInfo& info);
@@ -68,6 +71,7 @@ public:
   TSearchWindow Window;
   TCharSizeLimits SavedLimits;
   TCharSizeLimits Limits;
+  TCameraId SettingsCamera;
 
   // The picture as shown (1:1).
   const QImage& Picture() const { return Picture_; }

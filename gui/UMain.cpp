@@ -279,9 +279,13 @@ void TFormMain::mnuAboutClick() {
   if (FormAbout) Prompts().ExecDialog(*FormAbout);
 }
 
+// The settings shown are those the picture carries, or, for a picture
+// without camera information, those read at the last capture; either way
+// they belong to the camera they came from.
 void TFormMain::OnImage1DblClick() {
   if (!Image1->HasPicture() || !FormImage) return;
-  FormImage->ShowImageSettings(*Image1, CurrentDevice, MemoLines(MemoInfo1), ImageInfo1);
+  const TCameraId& settingsCamera = ImageInfo1.SerialNumber > 0 ? PictureCamera[0] : PlateLocatorCamera;
+  FormImage->ShowImageSettings(*Image1, CurrentDevice, MemoLines(MemoInfo1), ImageInfo1, settingsCamera);
 }
 
 void TFormMain::OnImage2DblClick() {

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "UBackupDownload.h"
+#include "UCameraId.h"
 #include "UDateTime.h"
 #include "UDesktop.h"
 #include "UDeviceGrid.h"
@@ -70,6 +71,7 @@ class TFormPassword;
 class TFormSelect;
 class TFormSetup;
 class TFormZudirir;
+struct TZudirirMsg;
 class TPictureBox;
 struct TJpegPicture;
 
@@ -100,6 +102,7 @@ public:
 
   // ---- State besides the controls.
   TNetworkInterfaceList Interfaces;
+  // The selected camera, as its row shows it; replies are gathered elsewhere.
   TDeviceInfo CurrentDevice;
   TImageInfo ImageInfo1;  // the picture in Image1 (black-and-white)
   TImageInfo ImageInfo2;  // the picture in Image2 (colour)
@@ -126,6 +129,14 @@ public:
   // MemoFile holds the contents of LastReadFile as read (false after a
   // failed read, so "Write file" cannot send the empty pane over the file).
   bool LastReadFileLoaded = false;
+  // The cameras that the file pane and LastReadFile, the error log pane, the
+  // plate locator settings in CurrentDevice and each picture pane came from;
+  // unknown when they came from no camera. What one camera's file or
+  // settings hold is never written to another.
+  TCameraId FileCamera;
+  TCameraId ErrorsCamera;
+  TCameraId PlateLocatorCamera;
+  TCameraId PictureCamera[2];
 
   // ---- Operations shared by the features.
   void UpdateControls();
@@ -133,7 +144,7 @@ public:
   bool HandleReply(const uint8_t* reply, uint32_t length);
   void SearchDevices(const std::string& address);
   void CopyRowToDevice(int row);
-  void UpdateDeviceRow();
+  void UpdateDeviceRow(const TDeviceInfo& device);
   void ShowImageInfo(TPictureBox* picture, TImageInfo& info, QPlainTextEdit* memo, bool allowEdit,
                      bool allowCapture);
   // The picture pane of an image kind (0 black-and-white, 1 colour).
@@ -143,6 +154,12 @@ public:
   void ShowErrorReport(const uint8_t* payload, uint32_t length);
   void ShowFileContents(const uint8_t* payload, uint32_t length);
   void ShowFileList(const uint8_t* payload, uint32_t length);
+  // The exchanges of the device commands, with HandleReply as the reply
+  // handler. An error that escapes names the camera and the command, as in
+  // "Read timed out. (camera 10.77.0.11, get image)".
+  bool CommandUdp(const char* command, const std::string& host, const std::string& mac, const TZudirirMsg& msg,
+                  const uint8_t*& reply, int replyWaitCount);
+  uint32_t CommandTcp(const char* command, const std::string& host, const TZudirirMsg& msg);
   // Device commands, also used by the dialogs. They run an exchange of their
   // own, so the caller holds TExchangeLock (the handlers do).
   bool SetDateTime(const std::string& host, TDateTime value);

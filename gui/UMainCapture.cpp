@@ -24,9 +24,12 @@ void TFormMain::btnGetImageClick(int kind) {
   if (!SelectedDevice(*GridDevices, device)) return;
   TExchangeLock lock(*this);
   if (!lock) return;
-  if (ReadDeviceFile(device.Host, std::string(), "ocrp_cfg.ini")) ReadPlateLocator(StringListReadFile);
+  if (ReadDeviceFile(device.Host, std::string(), "ocrp_cfg.ini")) {
+    ReadPlateLocator(StringListReadFile);
+    PlateLocatorCamera = device.Camera;
+  }
   PageControlImage->setCurrentWidget(kind == 0 ? tsIMAGE1 : tsIMAGE2);
-  GetImage(device.Host, kind);
+  if (GetImage(device.Host, kind)) PictureCamera[kind == 1 ? 1 : 0] = device.Camera;
   UpdateControls();
 }
 
@@ -38,18 +41,18 @@ void TFormMain::ReadPlateLocator(const std::vector<std::string>& lines) {
 
 // The dispatcher puts the picture into the pane of the reply's channel.
 bool TFormMain::GetImage(const std::string& address, int kind) {
-  const uint32_t status =
-      Zudirir().ExchangeTcp(address, BuildGetImage(static_cast<uint32_t>(kind)),
-                            [this](const uint8_t* bytes, uint32_t length) { return HandleReply(bytes, length); });
+  const uint32_t status = CommandTcp("get image", address, BuildGetImage(static_cast<uint32_t>(kind)));
   if (status == 0) return true;
-  Prompts().MessageBox(QString::asprintf("Error: failed to get image (errcode=%d)", static_cast<int>(status)));
+  Prompts().MessageBox(AnsiToQString(FailureText("get image", status)));
   return false;
 }
 
 // Resets info and memo, then fills them from the information block of the
-// picture's bytes, if it has one.
+// picture's bytes, if it has one. A new picture comes from no known camera
+// until the capture that asked for it says so.
 void TFormMain::ShowImageInfo(TPictureBox* picture, TImageInfo& info, QPlainTextEdit* memo, bool allowEdit,
                               bool allowCapture) {
+  PictureCamera[&info == &ImageInfo2 ? 1 : 0] = TCameraId();
   std::vector<std::string> lines;
   const std::span<const uint8_t> bytes =
       picture && picture->HasPicture() ? std::span<const uint8_t>(picture->Bytes()) : std::span<const uint8_t>();

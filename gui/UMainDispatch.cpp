@@ -6,7 +6,9 @@
 
 #include <QPlainTextEdit>
 
+#include "UCommandErrors.h"
 #include "UDateTime.h"
+#include "UErrors.h"
 #include "UDeviceRecord.h"
 #include "UHandleZudirir.h"
 #include "UImageInfo.h"
@@ -16,6 +18,7 @@
 #include "UPicture.h"
 #include "UPictureBox.h"
 #include "UQtBridge.h"
+#include "UZudirir.h"
 
 namespace {
 
@@ -54,6 +57,9 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
   }
 
   const bool transit = header.MsgNumber == MSG_TRANSIT;
+  // What the message tells about a camera is gathered in a record of its
+  // own: CurrentDevice is the selected camera and stays that camera's.
+  TDeviceInfo reported;
   WalkPayload(payload, header.PayloadSize, [&](const TZudirirParam& param) {
     TNamedParam named = NameParam(param, TParamTool::TestTool);
     uint64_t valueBytes = param.HeldLength();
@@ -73,27 +79,59 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
         valueBytes = named.Value.size();  // the line shows the file's name
       }
     } else {
-      StoreDeviceParam(param, named, CurrentDevice);
+      StoreDeviceParam(param, named, reported);
+      // The clock reading of "Read" arrives this way.
+      if (param.Id == PARAM_TIME) CurrentDevice.DeviceTime = reported.DeviceTime;
     }
     if (transit) AddMessageLine(PeerAddress, named.Name, named.Value, valueBytes);
   });
 
-  if (header.MsgNumber == MSG_DEVICE_INFO) UpdateDeviceRow();
+  if (header.MsgNumber == MSG_DEVICE_INFO) UpdateDeviceRow(reported);
   UpdateControls();
   return true;
 }
 
-// Writes CurrentDevice into the row of its serial number, or a new row, and
-// lets the list sort itself again.
-void TFormMain::UpdateDeviceRow() {
-  const QString key = QString::number(CurrentDevice.SerialNumber);
-  const int row = GridDevices->FindOrAppendSourceRow(key);
-  GridDevices->SetSourceCell(row, colSN, key);
-  GridDevices->SetSourceChecked(row, CurrentDevice.Dhcp);
-  GridDevices->SetSourceCell(row, colIPADDR, AnsiToQString(CurrentDevice.IpAddress));
-  GridDevices->SetSourceCell(row, colNETMASK, AnsiToQString(CurrentDevice.Netmask));
-  GridDevices->SetSourceCell(row, colGATEWAY, AnsiToQString(CurrentDevice.Gateway));
-  GridDevices->SetSourceCell(row, colMACADDR, AnsiToQString(CurrentDevice.MacAddress));
-  GridDevices->SetSourceCell(row, colHOSTNAME, AnsiToQString(CurrentDevice.HostName));
-  GridDevices->SetSourceCell(row, colDESCRIPTION, AnsiToQString(CurrentDevice.Description));
+namespace {
+
+// Runs an exchange; an error of the network or of a decoder leaves it with
+// the camera and the command beside its own message.
+template <class F>
+auto OnCamera(const char* command, const std::string& host, const std::string& mac, F&& exchange) {
+  try {
+    return exchange();
+  } catch (const EZudirirError& error) {
+    throw EZudirirError(error.ClassName, WithCameraContext(error.what(), CameraLabel(host, mac), command));
+  }
+}
+
+}  // namespace
+
+bool TFormMain::CommandUdp(const char* command, const std::string& host, const std::string& mac,
+                           const TZudirirMsg& msg, const uint8_t*& reply, int replyWaitCount) {
+  return OnCamera(command, host, mac, [&] {
+    return Zudirir().ExchangeUdp(host, mac, msg, reply, replyWaitCount,
+                                 [this](const uint8_t* bytes, uint32_t length) { return HandleReply(bytes, length); });
+  });
+}
+
+uint32_t TFormMain::CommandTcp(const char* command, const std::string& host, const TZudirirMsg& msg) {
+  return OnCamera(command, host, std::string(), [&] {
+    return Zudirir().ExchangeTcp(host, msg,
+                                 [this](const uint8_t* bytes, uint32_t length) { return HandleReply(bytes, length); });
+  });
+}
+
+// Writes the camera a device information message described into the row of
+// its serial number, or a new row, whole.
+void TFormMain::UpdateDeviceRow(const TDeviceInfo& device) {
+  QStringList cells;
+  for (int c = 0; c < DeviceColumnCount; ++c) cells.append(QString());
+  cells[colSN] = QString::number(device.SerialNumber);
+  cells[colIPADDR] = AnsiToQString(device.IpAddress);
+  cells[colNETMASK] = AnsiToQString(device.Netmask);
+  cells[colGATEWAY] = AnsiToQString(device.Gateway);
+  cells[colMACADDR] = AnsiToQString(device.MacAddress);
+  cells[colHOSTNAME] = AnsiToQString(device.HostName);
+  cells[colDESCRIPTION] = AnsiToQString(device.Description);
+  GridDevices->WriteRow(cells, device.Dhcp);
 }

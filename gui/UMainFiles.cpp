@@ -72,18 +72,29 @@ void SaveBytes(const QString& fileName, const std::vector<uint8_t>& bytes) {
 
 bool TFormMain::ReadDeviceFile(const std::string& host, const std::string& mac, const std::string& fileName) {
   const uint8_t* reply = nullptr;
-  const bool answered = Zudirir().ExchangeUdp(
-      host, mac, BuildReadFile(fileName), reply, WAIT_SINGLE_REPLY,
-      [this](const uint8_t* bytes, uint32_t length) { return HandleReply(bytes, length); });
+  const bool answered = CommandUdp("read file", host, mac, BuildReadFile(fileName), reply, WAIT_SINGLE_REPLY);
   // Only a reply with Status 0 carried the contents into StringListReadFile.
   return answered && reply && DeliveredStatus(reply) == 0;
 }
 
-bool TFormMain::WriteDeviceFile(const std::string& host, const std::string& mac, const std::string& fileName) {
+namespace {
+
+// The errcode of a file write: the reply's Status, or no answer.
+uint32_t WriteFileStatus(TFormMain& form, const std::string& host, const std::string& mac,
+                         const std::string& fileName) {
   const uint8_t* reply = nullptr;
-  return Zudirir().ExchangeUdp(host, mac, BuildWriteFile(fileName, WriteFileText(StringListWriteFile)), reply,
-                               WAIT_SINGLE_REPLY,
-                               [this](const uint8_t* bytes, uint32_t length) { return HandleReply(bytes, length); });
+  const bool answered = form.CommandUdp("write file", host, mac,
+                                        BuildWriteFile(fileName, WriteFileText(form.StringListWriteFile)), reply,
+                                        WAIT_SINGLE_REPLY);
+  return answered ? DeliveredStatus(reply) : NoReplyErrcode;
+}
+
+}  // namespace
+
+// True only when the camera answered that it wrote the file: a refusal
+// (Status other than 0) is no success.
+bool TFormMain::WriteDeviceFile(const std::string& host, const std::string& mac, const std::string& fileName) {
+  return WriteFileStatus(*this, host, mac, fileName) == 0;
 }
 
 // Read, edit, write back; nothing is written when the read fails.
@@ -111,10 +122,8 @@ void TFormMain::btnReadFileClick() {
 
   const uint8_t* reply = nullptr;
   // Every camera answer within the wait replaces the listing before it.
-  if (!Zudirir().ExchangeUdp(device.Host, std::string(), BuildListFiles(), reply, WAIT_LIST_FILES,
-                             [this](const uint8_t* bytes, uint32_t length) { return HandleReply(bytes, length); })) {
-    Prompts().MessageBox(
-        QString::asprintf("Error: failed to list files (errcode=%d)", static_cast<int>(DeliveredStatus(reply))));
+  if (!CommandUdp("list files", device.Host, std::string(), BuildListFiles(), reply, WAIT_LIST_FILES)) {
+    Prompts().MessageBox(AnsiToQString(FailureText("list files", DeliveredStatus(reply))));
     return;
   }
 
@@ -128,6 +137,9 @@ void TFormMain::btnReadFileClick() {
       index >= 0 && index < static_cast<int>(choices.Names.size())) {
     LastReadFile = choices.Names[static_cast<size_t>(index)];
     LastReadFileLoaded = false;
+    // The camera asked before the choice, even if another row was selected
+    // while the list was open.
+    FileCamera = device.Camera;
     MemoFile->clear();
     if (ReadDeviceFile(device.Host, std::string(), LastReadFile)) {
       ShowLines(*MemoFile, StringListReadFile);
@@ -146,7 +158,13 @@ void TFormMain::btnWriteFileClick() {
   if (!SelectedDevice(*GridDevices, device)) return;
   TExchangeLock lock(*this);
   if (!lock) return;
-  const QString name = AnsiToQString(LastReadFile);
+  const std::string fileName = LastReadFile;
+  const QString name = AnsiToQString(fileName);
+  // One camera's file is not written into another.
+  if (const std::string refused = WrongCameraText(fileName, FileCamera, device.Camera); !refused.empty()) {
+    Prompts().MessageBox(AnsiToQString(refused));
+    return;
+  }
   // After a failed read the pane is empty and hidden: writing it would
   // replace the camera's file with nothing.
   if (!LastReadFileLoaded) {
@@ -154,10 +172,15 @@ void TFormMain::btnWriteFileClick() {
                          QStringLiteral(" has not been read; nothing was written"));
     return;
   }
+  // The lines as the user left them, taken before the question: while it is
+  // open, a camera connecting to the event server may select another row.
+  const TLines lines = MemoLines(*MemoFile);
   if (!Prompts().Confirm(QStringLiteral("Write file ") + name + QStringLiteral(" ?"))) return;
-  StringListWriteFile = MemoLines(*MemoFile);
-  if (WriteDeviceFile(device.Host, std::string(), LastReadFile) &&
-      Prompts().Confirm(QStringLiteral("File ") + name + QStringLiteral(" written. Reboot now?"))) {
+  StringListWriteFile = lines;
+  const uint32_t status = WriteFileStatus(*this, device.Host, std::string(), fileName);
+  if (status != 0) {
+    Prompts().MessageBox(AnsiToQString(FailureText("write file " + fileName, status)));
+  } else if (Prompts().Confirm(QStringLiteral("File ") + name + QStringLiteral(" written. Reboot now?"))) {
     RebootDevice(device.Host, std::string());
   }
   UpdateControls();

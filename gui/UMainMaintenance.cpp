@@ -16,7 +16,7 @@
 
 namespace {
 
-QString ErrorText(const char* format, uint32_t code) { return QString::asprintf(format, static_cast<int>(code)); }
+QString ErrorText(const char* what, uint32_t code) { return AnsiToQString(FailureText(what, code)); }
 
 // The date picker shows the whole day of value, the time picker its time of day.
 void ShowInPickers(TFormMain& form, TDateTime value) {
@@ -34,15 +34,19 @@ TDateTime PickersValue(TFormMain& form) {
 }
 
 // "Get errors" without its lock, so "Erase errors" can run it as a whole.
-void GetErrors(TFormMain& form, const std::string& host) {
+// The pane then holds this camera's log, or nothing when the camera did not
+// answer or refused, which is said.
+void GetErrors(TFormMain& form, const TSelectedDevice& device) {
   form.MemoErrors->clear();
+  form.ErrorsCamera = device.Camera;
   const uint8_t* reply = nullptr;
-  // A missing reply leaves the pane empty, without a message.
-  form.Zudirir().ExchangeUdp(host, std::string(), BuildGetErrors(), reply, WAIT_SINGLE_REPLY,
-                             [&form](const uint8_t* bytes, uint32_t length) { return form.HandleReply(bytes, length); });
+  const bool answered = form.CommandUdp("get errors", device.Host, std::string(), BuildGetErrors(), reply,
+                                        WAIT_SINGLE_REPLY);
   form.MemoErrors->moveCursor(QTextCursor::Start);
   form.MemoErrors->ensureCursorVisible();
   form.UpdateControls();
+  const uint32_t status = answered ? DeliveredStatus(reply) : NoReplyErrcode;
+  if (status != 0) form.Prompts().MessageBox(ErrorText("get errors", status));
 }
 
 }  // namespace
@@ -73,16 +77,14 @@ void TFormMain::btnRebootClick() {
 // has taken the request.
 bool TFormMain::RebootDevice(const std::string& host, const std::string& mac) {
   const uint8_t* reply = nullptr;
-  const bool answered = Zudirir().ExchangeUdp(
-      host, mac, BuildReboot(), reply, WAIT_SINGLE_REPLY,
-      [this](const uint8_t* bytes, uint32_t length) { return HandleReply(bytes, length); });
+  const bool answered = CommandUdp("reboot", host, mac, BuildReboot(), reply, WAIT_SINGLE_REPLY);
   if (answered) {
     Prompts().Information(
         tr("Reboot requested: This may take up to 110 seconds. During this time the ANPR will shutdown running "
            "services. The reboot is performed afterwards."));
     return true;
   }
-  Prompts().MessageBox(ErrorText("Error: failed to reboot device (errcode=%d)", DeliveredStatus(reply)));
+  Prompts().MessageBox(ErrorText("reboot device", DeliveredStatus(reply)));
   return false;
 }
 
@@ -93,11 +95,9 @@ void TFormMain::btnReadDateTimeClick() {
   if (!SelectedDevice(*GridDevices, device)) return;
   TExchangeLock lock(*this);
   if (!lock) return;
-  const uint32_t status = Zudirir().ExchangeTcp(
-      device.Host, BuildGetDateTime(),
-      [this](const uint8_t* bytes, uint32_t length) { return HandleReply(bytes, length); });
+  const uint32_t status = CommandTcp("get date/time", device.Host, BuildGetDateTime());
   if (status != 0) {
-    Prompts().MessageBox(ErrorText("Error: failed to get date/time (errcode=%d)", status));
+    Prompts().MessageBox(ErrorText("get date/time", status));
     return;
   }
   ShowInPickers(*this, CurrentDevice.DeviceTime);
@@ -124,14 +124,12 @@ void TFormMain::btnWritePCDateTimeClick() {
 }
 
 bool TFormMain::SetDateTime(const std::string& host, TDateTime value) {
-  const uint32_t status =
-      Zudirir().ExchangeTcp(host, BuildSetDateTime(value),
-                            [this](const uint8_t* bytes, uint32_t length) { return HandleReply(bytes, length); });
+  const uint32_t status = CommandTcp("set date/time", host, BuildSetDateTime(value));
   if (status == 0) {
     Prompts().Information(tr("Date and time have been changed"));
     return true;
   }
-  Prompts().MessageBox(ErrorText("Error: failed to set date/time (errcode=%d)", status));
+  Prompts().MessageBox(ErrorText("set date/time", status));
   return false;
 }
 
@@ -140,7 +138,7 @@ void TFormMain::btnGetErrorsClick() {
   if (!SelectedDevice(*GridDevices, device)) return;
   TExchangeLock lock(*this);
   if (!lock) return;
-  GetErrors(*this, device.Host);
+  GetErrors(*this, device);
 }
 
 // No confirmation: the erase reply empties the pane, and the fresh report
@@ -151,9 +149,8 @@ void TFormMain::btnEraseErrorsClick() {
   TExchangeLock lock(*this);
   if (!lock) return;
   const uint8_t* reply = nullptr;
-  Zudirir().ExchangeUdp(device.Host, std::string(), BuildEraseErrors(), reply, WAIT_SINGLE_REPLY,
-                        [this](const uint8_t* bytes, uint32_t length) { return HandleReply(bytes, length); });
-  GetErrors(*this, device.Host);
+  CommandUdp("erase errors", device.Host, std::string(), BuildEraseErrors(), reply, WAIT_SINGLE_REPLY);
+  GetErrors(*this, device);
   UpdateControls();
 }
 

@@ -4,8 +4,10 @@
 
 #include <QFont>
 #include <QListWidget>
+#include <QPlainTextEdit>
 
 #include "UMain.h"
+#include "UMainCommands.h"
 #include "UMessages.h"
 #include "UPrompts.h"
 #include "UQtBridge.h"
@@ -21,11 +23,9 @@ void TFormMain::SearchDevices(const std::string& address) {
   if (!lock) return;
   GridDevices->ClearRows();
   UpdateControls();
-  const TZudirirMsg msg = BuildDeviceInfo();
   const uint8_t* reply = nullptr;
   // The result does not matter: no answer simply leaves the list empty.
-  Zudirir().ExchangeUdp(address, std::string(), msg, reply, WAIT_DEVICE_SEARCH,
-                        [this](const uint8_t* bytes, uint32_t length) { return HandleReply(bytes, length); });
+  CommandUdp("search devices", address, std::string(), BuildDeviceInfo(), reply, WAIT_DEVICE_SEARCH);
 }
 
 void TFormMain::btnDiscoverClick() { SearchDevices(std::string()); }
@@ -43,17 +43,31 @@ void TFormMain::GridDevicesBeforeSelect(int, int row, bool& accept) {
   if (row == GridDevices->SelectedRow()) accept = false;
 }
 
+// Another camera: the panes show nothing of the one before. The file and the
+// error log stay when the same camera is picked again, after a search.
 void TFormMain::GridDevicesSelectCell(int, int row) {
   if (row >= 0) {
     ClearDevicePanes();
     CopyRowToDevice(row);
+    const TCameraId camera = CameraIdOf(CurrentDevice);
+    if (FileCamera.Known() && !SameCamera(FileCamera, camera)) {
+      // FileCamera stays, so that "Write file" can say whose file it was.
+      MemoFile->clear();
+      LastReadFileLoaded = false;
+    }
+    if (ErrorsCamera.Known() && !SameCamera(ErrorsCamera, camera)) {
+      MemoErrors->clear();
+      ErrorsCamera = TCameraId();
+    }
   }
   UpdateControls();
 }
 
-// The row's addresses become the current device's; the serial number and
-// description stay those of the last reply.
+// The row becomes the current device: everything a command or a dialog takes
+// from the selected camera is that camera's.
 void TFormMain::CopyRowToDevice(int row) {
+  CurrentDevice.SerialNumber = GridDevices->Cell(colSN, row).toInt();
+  CurrentDevice.Description = QStringToAnsi(GridDevices->Cell(colDESCRIPTION, row));
   CurrentDevice.Dhcp = GridDevices->Checked(row);
   CurrentDevice.IpAddress = QStringToAnsi(GridDevices->Cell(colIPADDR, row));
   CurrentDevice.Netmask = QStringToAnsi(GridDevices->Cell(colNETMASK, row));

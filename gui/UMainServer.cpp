@@ -62,12 +62,12 @@ QString PeerText(const QHostAddress& address) {
   return plain.toString();
 }
 
-// The first row, from the top as shown, whose IP address text contains the
-// peer's address (10.0.0.1 is found in 10.0.0.12), or -1.
+// The first row, from the top as shown, whose IP address is the peer's, or
+// -1. The whole address must match: 10.0.0.1 is not the camera at 10.0.0.12.
 int RowOfPeer(const TDeviceGrid& grid, const QString& peer) {
   if (peer.isEmpty()) return -1;
   for (int row = 0; row < grid.RowCount(); ++row) {
-    if (grid.Cell(colIPADDR, row).contains(peer, Qt::CaseSensitive)) return row;
+    if (grid.Cell(colIPADDR, row) == peer) return row;
   }
   return -1;
 }

@@ -97,6 +97,17 @@ public:
   void SetLocalAddress(const std::string& address);
   const std::string& LocalAddress() const { return LocalAddress_; }
 
+  // How fast the fragments of a long request leave: the first Burst at once,
+  // then PerMs each millisecond, about the line rate of a camera's 100 Mbit
+  // port (PerMs 0: all back to back). A camera queues datagrams in a socket
+  // buffer of a few hundred kilobytes; a large file write sent back to back
+  // overruns it, the request never completes and no reply comes.
+  struct TUdpPacing {
+    int Burst = 32;
+    int PerMs = 8;
+  };
+  TUdpPacing Pacing;
+
   // Called after every 100 ms receive poll of a UDP exchange (the window
   // processes its pending events here); empty in the console tool.
   std::function<void()> Pump;

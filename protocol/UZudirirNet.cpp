@@ -4,10 +4,12 @@
 
 #include <asio.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 #include "UErrors.h"
 #include "UReassembly.h"
@@ -215,7 +217,16 @@ bool TFormZudirir::ExchangeUdp(const std::string& host, const std::string& targe
     std::memset(mac, 0, sizeof mac);
     HexToBytes(targetMac, mac);
   }
-  for (const std::vector<uint8_t>& datagram : FragmentMessage(SerializeMsg(msg), mac)) {
+  const std::vector<std::vector<uint8_t>> datagrams = FragmentMessage(SerializeMsg(msg), mac);
+  auto due = std::chrono::steady_clock::now();
+  for (size_t i = 0; i < datagrams.size(); ++i) {
+    const std::vector<uint8_t>& datagram = datagrams[i];
+    const size_t burst = static_cast<size_t>(std::max(0, Pacing.Burst));
+    if (Pacing.PerMs > 0 && i >= burst && (i - burst) % static_cast<size_t>(Pacing.PerMs) == 0) {
+      // A late wake-up is not made up for: the camera gets no longer burst.
+      due = std::max(due + 1ms, std::chrono::steady_clock::now());
+      std::this_thread::sleep_until(due);
+    }
     s.send_to(asio::buffer(datagram), target, 0, ec);
     if (ec == asio::error::would_block) {  // send queue full: wait for room
       s.wait(asio::ip::udp::socket::wait_write, ec);

@@ -10,17 +10,23 @@
 //
 // Counters: per_move_us (mean), p99_us and max_us, wall time in microseconds;
 // picture_paints, how often the picture under the box was drawn.
+//
+// The bound beside each figure, measured in the same run: a bare widget of the
+// window's size that only draws the same picture and a rectangle, moving the
+// rectangle along the same 1,000 steps and repainting the same way.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
+#include "TBoundReporter.h"
 #include "UImage.h"
 #include "UImageView.h"
 #include "UPictureBox.h"
@@ -142,11 +148,69 @@ void DragMaxBox(benchmark::State& state, TRepaint repaint) {
   form.reject();
 }
 
+// Draws the picture and one rectangle where the box would be, nothing else.
+class TBareView : public QWidget {
+public:
+  explicit TBareView(QImage picture) : Picture(std::move(picture)) {}
+  QImage Picture;
+  QRect Box{100, 100, 60, 40};
+
+protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter p(this);
+    p.drawImage(event->rect(), Picture, event->rect());
+    p.setPen(Qt::red);
+    p.drawRect(Box);
+  }
+};
+
+void BareMoves(benchmark::State& state, TRepaint repaint) {
+  TOpenPrompts prompts;
+  TFormImage form(prompts);  // only for its size
+  TBareView view(Street());
+  view.resize(form.size());
+  view.show();
+  QApplication::processEvents();
+  constexpr int Moves = 1000;
+  std::vector<double> micros;
+  micros.reserve(static_cast<size_t>(Moves) * 64);
+  const QRect start = view.Box;
+  for (auto _ : state) {
+    for (int i = 0; i < Moves; ++i) {
+      const int step = i < Moves / 2 ? i : Moves - 1 - i;
+      const auto t0 = std::chrono::steady_clock::now();
+      const QRect old = view.Box;
+      view.Box = start.translated(step, step / 2);
+      if (repaint == TRepaint::Changed) {
+        view.update(old.adjusted(-1, -1, 1, 1));
+        view.update(view.Box.adjusted(-1, -1, 1, 1));
+        QCoreApplication::sendPostedEvents();
+      } else {
+        view.repaint();
+      }
+      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+  }
+  std::sort(micros.begin(), micros.end());
+  double sum = 0;
+  for (double m : micros) sum += m;
+  state.counters["per_move_us"] = sum / static_cast<double>(micros.size());
+  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+  state.counters["max_us"] = micros.back();
+  state.SetItemsProcessed(static_cast<int64_t>(micros.size()));
+}
+
 void BM_DragMaxBox_RepaintChanged(benchmark::State& state) { DragMaxBox(state, TRepaint::Changed); }
 void BM_DragMaxBox_RepaintWindow(benchmark::State& state) { DragMaxBox(state, TRepaint::Window); }
 
 BENCHMARK(BM_DragMaxBox_RepaintChanged)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DragMaxBox_RepaintWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BareWidget_RepaintChanged(benchmark::State& state) { BareMoves(state, TRepaint::Changed); }
+void BM_BareWidget_RepaintWindow(benchmark::State& state) { BareMoves(state, TRepaint::Window); }
+
+BENCHMARK(BM_BareWidget_RepaintChanged)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareWidget_RepaintWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -155,7 +219,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  TBoundReporter reporter;
+  reporter.Compare("BM_DragMaxBox_RepaintChanged", "BM_BareWidget_RepaintChanged", 0, "per_move_us");
+  reporter.Compare("BM_DragMaxBox_RepaintWindow", "BM_BareWidget_RepaintWindow", 0, "per_move_us");
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintComparisons();
   benchmark::Shutdown();
   return 0;
 }

@@ -7,6 +7,10 @@
 // search and counts the reply blocks it prints, repeats the search through
 // the protocol component in this process to read the receive buffer the
 // system granted, stops dozusim and reads its peak memory.
+//
+// The bound beside the search time, measured in the same run: the same
+// Lumicon search on a port where no camera answers (its silent polls alone),
+// so the ratio shows what answering cameras add on this machine.
 
 #include <signal.h>
 #include <stdlib.h>
@@ -59,8 +63,20 @@ int main(int argc, char** argv) {
   }
   if (spreads.empty()) spreads = {300, 0};
 
-  std::printf("%-8s %-8s %-4s %-14s %-16s %-16s %-14s %-12s\n", "cameras", "spread", "run", "lumicon_ms",
-              "lumicon_blocks", "component_replies", "rcvbuf_granted", "sim_peak_kb");
+  // The bound: a search nobody answers.
+  long long quietMs = 0;
+  {
+    const std::map<std::string, std::string> env = {{"ZUDIRIR_UDP_PORT", std::to_string(peer::FreeUdpPort())},
+                                                    {"ZUDIRIR_BROADCAST", "127.255.255.255"}};
+    for (int run = 0; run < runs; ++run) {
+      const peer::TRunResult r = peer::RunProgram(LUMICON_PATH, {}, env, std::chrono::seconds(60));
+      quietMs = run == 0 ? r.Took.count() : std::min<long long>(quietMs, r.Took.count());
+    }
+  }
+  std::printf("no answer (fastest of %d): %lld ms\n\n", runs, quietMs);
+
+  std::printf("%-8s %-8s %-4s %-14s %-10s %-16s %-16s %-14s %-12s\n", "cameras", "spread", "run", "lumicon_ms",
+              "vs_quiet", "lumicon_blocks", "component_replies", "rcvbuf_granted", "sim_peak_kb");
   for (int spread : spreads) {
     const uint16_t udp = peer::FreeUdpPort(), tcp = peer::FreeTcpPort(), http = peer::FreeTcpPort();
     const std::map<std::string, std::string> env = {{"ZUDIRIR_UDP_PORT", std::to_string(udp)},
@@ -88,15 +104,17 @@ int main(int argc, char** argv) {
         ++replies;
         return true;
       });
-      std::printf("%-8d %-8d %-4d %-14lld %-16zu %-16d %-14d %-12s\n", cameras, spread, run,
-                  static_cast<long long>(r.Took.count()), blocks, replies, tool.UdpReceiveBufferSize(), "");
+      char ratio[16];
+      std::snprintf(ratio, sizeof ratio, "%.2fx", quietMs > 0 ? double(r.Took.count()) / double(quietMs) : 0.0);
+      std::printf("%-8d %-8d %-4d %-14lld %-10s %-16zu %-16d %-14d %-12s\n", cameras, spread, run,
+                  static_cast<long long>(r.Took.count()), ratio, blocks, replies, tool.UdpReceiveBufferSize(), "");
       std::fflush(stdout);
     }
     // Stop dozusim itself, so that time reports on it.
     if (const pid_t child = ChildOf(dozusim.Pid()); child > 0) kill(child, SIGTERM);
     dozusim.WaitFor("Maximum resident set size", std::chrono::seconds(10));
     dozusim.Stop();
-    std::printf("%-8d %-8d %-4s %-14s %-16s %-16s %-14s %-12ld\n", cameras, spread, "-", "", "", "", "",
+    std::printf("%-8d %-8d %-4s %-14s %-10s %-16s %-16s %-14s %-12ld\n", cameras, spread, "-", "", "", "", "", "",
                 PeakKb(dozusim.Log()));
   }
   return 0;

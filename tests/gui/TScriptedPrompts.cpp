@@ -24,6 +24,7 @@ bool TScriptedPrompts::Take(const QString& kind, TPromptAnswer& answer) {
   if (found == Answers.end() || found->second.empty()) return false;
   answer = std::move(found->second.front());
   found->second.pop_front();
+  if (answer.WhileOpen) answer.WhileOpen();
   return true;
 }
 

@@ -30,6 +30,9 @@ struct TPromptCall {
 struct TPromptAnswer {
   bool Accept = false;  // Yes / OK / a choice made
   QString Text;         // the text entered, file or folder chosen
+  // What happens while the question is open, before the user answers: a real
+  // box runs the event loop, so a camera may connect or push meanwhile.
+  std::function<void()> WhileOpen = nullptr;
 };
 
 class TScriptedPrompts : public TPrompts {

@@ -115,10 +115,12 @@ private slots:
   void unEditedFileGoesBackByteForByte_data();
   void unEditedFileGoesBackByteForByte();
   void editedLinesAreSentWithCrLf();
+  void largeFileArrivesWhole_data();
+  void largeFileArrivesWhole();
   void failingReadWritesNothing();
   void networkSettingsEditDeviceIni();
   void listWithoutReplyShowsChosenErrcode();
-  void writeWithoutReplyAsksNoReboot();
+  void writeWithoutReplySaysSoAndAsksNoReboot();
 
   void backupWithFactoryCredentialsAsksNothing();
   void backupAsksOnceForOtherCredentialsAndKeepsThem();
@@ -235,6 +237,36 @@ void TestFiles::editedLinesAreSentWithCrLf() {
 
 // A refused read leaves the name chosen and the pane as it was; the empty
 // pane is never written over the camera's file.
+void TestFiles::largeFileArrivesWhole_data() {
+  QTest::addColumn<int>("size");
+  QTest::newRow("200 KB") << 200000;
+  QTest::newRow("500 KB") << 500000;
+  QTest::newRow("1 MB") << 1000000;
+}
+
+// Edited to a size the camera has to take in hundreds of fragments: the
+// write is answered, no fragment is lost on the way.
+void TestFiles::largeFileArrivesWhole() {
+  QFETCH(int, size);
+  PutCameraFile(Clean, "large.ini", "[A]\r\n");
+  Select(Clean);
+  Prompts().InDialog(Choose(QStringLiteral("large.ini")));
+  Form().btnReadFile->click();
+  std::string text = "[Large]\r\n";
+  for (int line = 0; static_cast<int>(text.size()) < size; ++line) text += "Key" + std::to_string(line) + "=value\r\n";
+  text.resize(static_cast<size_t>(size) - 2);
+  if (text.back() == '\r') text.pop_back();
+  text += "\r\n";
+  QString memo = QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+  memo.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  Form().MemoFile->setPlainText(memo);
+  Prompts().Answer("Confirm", {true, {}});
+  Form().btnWriteFile->click();
+  QCOMPARE(Prompts().TextsOf("MessageBox"), QStringList());
+  QCOMPARE(Prompts().TextsOf("Confirm"), (QStringList{"Write file large.ini ?", "File large.ini written. Reboot now?"}));
+  QVERIFY(CameraFile(Clean, "large.ini") == text);
+}
+
 void TestFiles::failingReadWritesNothing() {
   Select(Unreadable);
   const int before = Form().Splitter1->sizes().value(1);
@@ -282,11 +314,11 @@ void TestFiles::networkSettingsEditDeviceIni() {
 void TestFiles::listWithoutReplyShowsChosenErrcode() {
   Select(Unlisted);
   Form().btnReadFile->click();
-  QCOMPARE(Prompts().TextsOf("MessageBox"), QStringList{"Error: failed to list files (errcode=16777215)"});
+  QCOMPARE(Prompts().TextsOf("MessageBox"), QStringList{"Error: failed to list files (errcode=16777215, no answer)"});
   QCOMPARE(Prompts().TextsOf("ExecDialog"), QStringList());
 }
 
-void TestFiles::writeWithoutReplyAsksNoReboot() {
+void TestFiles::writeWithoutReplySaysSoAndAsksNoReboot() {
   Select(Guarded);
   Prompts().InDialog(Choose(QStringLiteral("io_cfg.ini")));
   Form().btnReadFile->click();
@@ -295,7 +327,8 @@ void TestFiles::writeWithoutReplyAsksNoReboot() {
   Prompts().Answer("Confirm", {true, {}});
   Form().btnWriteFile->click();
   QCOMPARE(Prompts().TextsOf("Confirm"), QStringList{"Write file io_cfg.ini ?"});
-  QCOMPARE(Prompts().TextsOf("MessageBox"), QStringList());
+  QCOMPARE(Prompts().TextsOf("MessageBox"),
+           QStringList{"Error: failed to write file io_cfg.ini (errcode=16777215, no answer)"});
   QVERIFY(Sim->WaitForLog(QStringLiteral("(4120)")));
 }
 

@@ -41,7 +41,7 @@ private slots:
   void cleanupTestCase();
 
   void applyWritesWhatTheNextPictureStates();
-  void refusedReadWritesNothingAndKeepsApply();
+  void refusedReadSaysSoWritesNothingAndKeepsApply();
   void refusedCaptureKeepsThePicture();
   void unreachableCameraReachesTheErrorBox();
   void colourPictureOffersCaptureOnly();
@@ -115,7 +115,7 @@ void TestImageCamera::applyWritesWhatTheNextPictureStates() {
   QVERIFY(Sim->LogWith(QStringLiteral("rebooting")).isEmpty());
 }
 
-void TestImageCamera::refusedReadWritesNothingAndKeepsApply() {
+void TestImageCamera::refusedReadSaysSoWritesNothingAndKeepsApply() {
   Capture(Unreadable);
   TFormImage& f = *Form().FormImage;
   Prompts().InDialog([&](QDialog& dialog) {
@@ -125,6 +125,7 @@ void TestImageCamera::refusedReadWritesNothingAndKeepsApply() {
     QVERIFY(dialog.isVisible());
     QCOMPARE(f.SavedLimits, saved);
     QVERIFY(f.btnApply->isEnabled());
+    QCOMPARE(Prompts().TextsOf("MessageBox"), QStringList{"Error: failed to write plate locator settings"});
     QCOMPARE(Prompts().TextsOf("Confirm"), QStringList());
   });
   Form().OnImage1DblClick();
@@ -151,7 +152,7 @@ void TestImageCamera::unreachableCameraReachesTheErrorBox() {
   Form().CurrentDevice.IpAddress = "127.0.10.99";  // nothing listens there
   Prompts().InDialog([&](QDialog& dialog) {
     f.btnGetImage->click();
-    QCOMPARE(Prompts().CallsOf("ErrorBox").size(), size_t(1));
+    QCOMPARE(Prompts().TextsOf("ErrorBox"), QStringList{"Connection refused (camera 127.0.10.99, get image)"});
     QVERIFY(dialog.isVisible());
   });
   Form().OnImage1DblClick();

@@ -130,7 +130,7 @@ private slots:
   void brokenPictureReachesErrorBoxAndWindowGoesOn();
 
   void selectingAnotherRowClearsPanesTheSameRowDoesNot();
-  void selectionCopiesAddressesButKeepsSerialAndDescription();
+  void selectionCopiesTheWholeRow();
   void contextMenuAndCommandsFollowSelection();
   void doubleClickOnListOpensSetup();
 
@@ -138,7 +138,7 @@ private slots:
   void transitMessageListsOneLinePerRecord();
   void pictureGoesToPaneOfItsChannel();
   void pushedPictureSavedWhenAsked();
-  void deviceRecordsStoredFromAnyMessage();
+  void clockStoredFromAnyReplyTheRestLeftAlone();
   void recordlessRepliesRouted();
 
   void fileOpenShowsPictureAndInformation();
@@ -324,8 +324,11 @@ void TestFormMain::searchKeysRowsBySerialNumber_data() {
   QTest::newRow("same camera twice: one row, last values")
       << QList<TTestCamera>{Camera(5, "127.0.0.5", "first"), Camera(5, "127.0.0.5", "second")}
       << QStringList{"5"} << QStringList{"second"};
-  QTest::newRow("no serial number: filed under the previous one")
-      << QList<TTestCamera>{Camera(9, "127.0.0.9", "nine"), anonymous} << QStringList{"9"} << QStringList{"anon"};
+  // Each reply is gathered on its own: a reply without a serial number
+  // never replaces the camera that answered before it.
+  QTest::newRow("no serial number after another camera: SN 0")
+      << QList<TTestCamera>{Camera(9, "127.0.0.9", "nine"), anonymous} << QStringList{"0", "9"}
+      << QStringList{"anon", "nine"};
   QTest::newRow("no serial number at start: SN 0")
       << QList<TTestCamera>{anonymous, Camera(3, "127.0.0.3", "three")} << QStringList{"0", "3"}
       << QStringList{"anon", "three"};
@@ -458,7 +461,7 @@ void TestFormMain::selectingAnotherRowClearsPanesTheSameRowDoesNot() {
   QCOMPARE(f.ImageInfo1.SerialNumber, 1);
 }
 
-void TestFormMain::selectionCopiesAddressesButKeepsSerialAndDescription() {
+void TestFormMain::selectionCopiesTheWholeRow() {
   TCameraPeer peer;
   QVERIFY(peer.Listen());
   TTestCamera dhcp = Camera(40, "127.0.0.40", "dhcp-cam");
@@ -479,9 +482,9 @@ void TestFormMain::selectionCopiesAddressesButKeepsSerialAndDescription() {
   QCOMPARE(d.Gateway, std::string("127.0.0.254"));
   QCOMPARE(d.MacAddress, dhcp.Mac);
   QCOMPARE(d.HostName, std::string("dhcp-cam"));
-  // Serial number and description are those of the last reply, rewritten.
-  QCOMPARE(d.SerialNumber, 50);
-  QCOMPARE(d.Description, std::string("ANPR unit 50"));
+  // Serial number and description are the row's too, not the last reply's.
+  QCOMPARE(d.SerialNumber, 40);
+  QCOMPARE(d.Description, std::string("ANPR unit 40"));
   QCOMPARE(f.GridDevices->Cell(colDESCRIPTION, 0), QStringLiteral("ANPR unit 40"));
   QVERIFY(f.GridDevices->Checked(0));
   QVERIFY(!f.GridDevices->Checked(1));
@@ -557,10 +560,11 @@ void TestFormMain::dispatcherCompletenessAndRejection() {
     QCOMPARE(f.GridDevices->RowCount(), 0);
     QCOMPARE(f.CurrentDevice.SerialNumber, 0);
   }
-  // A bare MSG_DEVICE_INFO still writes the row of the serial number held.
+  // A bare MSG_DEVICE_INFO writes the row of SN 0, whatever the selected
+  // camera's serial number.
   f.CurrentDevice.SerialNumber = 17;
   QVERIFY(Dispatch(f, TTestMessage(4096).Bytes()));
-  QCOMPARE(Column(f.GridDevices, colSN), QStringList{"17"});
+  QCOMPARE(Column(f.GridDevices, colSN), QStringList{"0"});
   // An 8-byte payload (one record of length 0) is not walked.
   QVERIFY(Dispatch(f, TTestMessage(4096).Raw({0xE0, 0x2E, 0, 0, 0, 0, 0, 0}).Bytes()));
   QCOMPARE(f.GridDevices->RowCount(), 1);
@@ -627,18 +631,20 @@ void TestFormMain::pushedPictureSavedWhenAsked() {
   QVERIFY(std::vector<uint8_t>(bytes.begin(), bytes.end()) == jpeg);
 }
 
-void TestFormMain::deviceRecordsStoredFromAnyMessage() {
+// The clock reading reaches the selected camera's record from any reply;
+// what else a reply says about a camera leaves that record alone.
+void TestFormMain::clockStoredFromAnyReplyTheRestLeftAlone() {
   TLumidorRig rig(FreeUdpPort());
   TFormMain& f = *rig.Form;
   // 2014-03-07 09:05:00 as day, month, year, hour, minute, second.
   const std::vector<uint8_t> time = {7, 3, 0xDE, 0x07, 9, 0, 5, 0, 0, 0, 0, 0};
-  QVERIFY(Dispatch(f, TTestMessage(26011).Record(12026, time).Word(10006, 2).Text(10010, "x RovevOvu123456789012345y").Bytes()));
+  QVERIFY(Dispatch(f, TTestMessage(26011).Record(12026, time).Word(10006, 2).Text(10010, "x RovevOvu123456789012345y")
+                          .Address(12002, "127.0.0.66").Bytes()));
   QCOMPARE(QString::fromStdString(FormatDateTimeText(f.CurrentDevice.DeviceTime)), QStringLiteral("2014-03-07 09:05:00"));
-  QVERIFY(f.CurrentDevice.Dhcp);
-  QCOMPARE(f.CurrentDevice.Description, std::string("xy"));
-  QCOMPARE(f.GridDevices->RowCount(), 0);  // only device information writes rows
-  QVERIFY(Dispatch(f, TTestMessage(26011).Word(12007, 0).Bytes()));
   QVERIFY(!f.CurrentDevice.Dhcp);
+  QCOMPARE(f.CurrentDevice.Description, std::string());
+  QCOMPARE(f.CurrentDevice.IpAddress, std::string());
+  QCOMPARE(f.GridDevices->RowCount(), 0);  // only device information writes rows
 }
 
 void TestFormMain::recordlessRepliesRouted() {

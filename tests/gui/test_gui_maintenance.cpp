@@ -135,7 +135,7 @@ private slots:
   void errorLogNumbersEntriesDownFromTotal();
   void errorLogFromCameraWithCaretAtTop();
   void eraseSendsEraseThenGet();
-  void errorLogWithoutReplySaysNothing();
+  void errorLogWithoutReplySaysSo();
 
   void pingStartsTerminalWithHostOnly();
   void pingWithoutTerminalSaysSo();
@@ -251,14 +251,16 @@ void TestMaintenance::clockReadWithErrorStatusShowsErrcode() {
 }
 
 // The TCP read time-out ends the wait; the error reaches the standard error
-// box, the busy cursor goes, and the next command runs as usual.
+// box with the camera and the command, the busy cursor goes, and the next
+// command runs as usual.
 void TestMaintenance::silentCameraTimesOutAndWindowGoesOn() {
   Select(Silent);
   QElapsedTimer waited;
   waited.start();
   Form().btnReadDateTime->click();
   const qint64 took = waited.elapsed();
-  QCOMPARE(Prompts().TextsOf("ErrorBox"), QStringList{"Read timed out."});
+  QCOMPARE(Prompts().TextsOf("ErrorBox"),
+           QStringList{"Read timed out. (camera " + Sim->Address(Silent) + ", get date/time)"});
   QVERIFY2(took >= 2500 && took < 30000, qPrintable(QString::number(took)));
   QVERIFY(QApplication::overrideCursor() == nullptr);
   QVERIFY(Sim->WaitForLog(QStringLiteral("never answered")));
@@ -292,7 +294,8 @@ void TestMaintenance::rebootWithoutReplyShowsChosenErrcode() {
   Prompts().Answer("Confirm", {true, {}});
   Form().popReboot->trigger();
   QCOMPARE(Prompts().TextsOf("Information"), QStringList());
-  QCOMPARE(Prompts().TextsOf("MessageBox"), QStringList{"Error: failed to reboot device (errcode=16777215)"});
+  QCOMPARE(Prompts().TextsOf("MessageBox"),
+           QStringList{"Error: failed to reboot device (errcode=16777215, no answer)"});
   // It took the request all the same.
   QVERIFY(Sim->WaitForLog(QStringLiteral("back after reboot")));
 }
@@ -348,12 +351,12 @@ void TestMaintenance::eraseSendsEraseThenGet() {
   QVERIFY(Prompts().Calls.empty());
 }
 
-void TestMaintenance::errorLogWithoutReplySaysNothing() {
+void TestMaintenance::errorLogWithoutReplySaysSo() {
   Select(Silent);
   Form().MemoErrors->setPlainText(QStringLiteral("old report"));
   Form().btnGetErrors->click();
   QCOMPARE(Form().MemoErrors->toPlainText(), QString());
-  QVERIFY(Prompts().Calls.empty());
+  QCOMPARE(Prompts().TextsOf("MessageBox"), QStringList{"Error: failed to get errors (errcode=16777215, no answer)"});
   QVERIFY(Sim->WaitForLog(QStringLiteral("MSG_GET_ERRORS(4118)")));
 }
 
@@ -471,7 +474,8 @@ void TestMaintenance::captureOnSilentCameraStopsAtTheError() {
   Select(Silent);
   Form().PageControlImage->setCurrentWidget(Form().tsIMAGE2);
   Form().popGetImage->trigger();
-  QCOMPARE(Prompts().TextsOf("ErrorBox"), QStringList{"Read timed out."});
+  QCOMPARE(Prompts().TextsOf("ErrorBox"),
+           QStringList{"Read timed out. (camera " + Sim->Address(Silent) + ", get image)"});
   QCOMPARE(Form().PageControlImage->currentWidget(), Form().tsIMAGE1);
   QVERIFY(!Form().Image1->HasPicture());
   QVERIFY(QApplication::overrideCursor() == nullptr);

@@ -297,15 +297,16 @@ void TestEventServer::connectingCameraSelectsItsRow() {
   QVERIFY(s.Start());
   TFormMain& f = s.Form();
   QCOMPARE(f.GridDevices->Cell(colIPADDR, 0), QStringLiteral("127.0.0.12"));
-  f.GridDevices->SelectRow(1);
+  f.GridDevices->SelectRow(0);
   f.Image1->SetPicture(QImage(8, 8, QImage::Format_RGB888), TestJpeg(8, 8));
   f.UpdateControls();
 
-  // The first row whose address contains the camera's is selected.
+  // The row of the camera's whole address is selected, not the one above
+  // whose address merely begins the same.
   auto one = s.Camera(QStringLiteral("127.0.0.1"));
   QVERIFY(one);
-  QCOMPARE(f.GridDevices->SelectedRow(), 0);
-  QCOMPARE(f.CurrentDevice.IpAddress, std::string("127.0.0.12"));
+  QCOMPARE(f.GridDevices->SelectedRow(), 1);
+  QCOMPARE(f.CurrentDevice.IpAddress, std::string("127.0.0.1"));
   QVERIFY(!f.Image1->HasPicture());
   QVERIFY(!f.btnSaveImage1->isEnabled());
   QVERIFY(f.tbnPing->isEnabled());
