@@ -35,7 +35,7 @@ void TServerCollector::Disconnect(TConnectionId conn) {
   const auto it = Connections_.find(conn);
   if (it == Connections_.end()) return;
   DroppedBytes_ += it->second.Buffer.size();
-  Held_ -= it->second.Buffer.size();
+  Update(it->second, [&] { std::vector<uint8_t>().swap(it->second.Buffer); });
   Connections_.erase(it);
 }
 
@@ -43,6 +43,7 @@ void TServerCollector::Reset() {
   for (const auto& [id, c] : Connections_) DroppedBytes_ += c.Buffer.size();
   Connections_.clear();
   Held_ = 0;
+  Memory_ = 0;
   Closed_.clear();
 }
 
@@ -57,7 +58,7 @@ std::map<TConnectionId, TServerCollector::TConnection>::iterator TServerCollecto
   auto best = Connections_.end();
   for (auto it = Connections_.begin(); it != Connections_.end(); ++it) {
     const TConnection& c = it->second;
-    if (holding && c.Buffer.empty() && it->first != sender) continue;
+    if (holding && c.Buffer.capacity() == 0 && it->first != sender) continue;
     if (best == Connections_.end() || c.Delivered < best->second.Delivered ||
         (c.Delivered == best->second.Delivered && c.LastChunkMs < best->second.LastChunkMs)) {
       best = it;
@@ -68,7 +69,7 @@ std::map<TConnectionId, TServerCollector::TConnection>::iterator TServerCollecto
 
 void TServerCollector::Close(std::map<TConnectionId, TConnection>::iterator it) {
   DroppedBytes_ += it->second.Buffer.size();
-  Held_ -= it->second.Buffer.size();
+  Update(it->second, [&] { std::vector<uint8_t>().swap(it->second.Buffer); });
   Closed_.push_back(it->first);
   ++ClosedCount_;
   Connections_.erase(it);
@@ -93,10 +94,13 @@ std::vector<TServerEvent> TServerCollector::Feed(TConnectionId conn, const std::
     // Never more than the buffer's free space; Drain always frees some, since
     // a message that fits completes before the buffer is full.
     const size_t k = std::min(BufferCapacity - c->Buffer.size(), count - pos);
+    const size_t capacity = c->Buffer.capacity();
+    const size_t needed = c->Buffer.size() + k;
+    const size_t grown = needed <= capacity ? capacity : std::min(BufferCapacity, std::max(needed, 2 * capacity));
     // Room in the whole, made by the least useful holders, maybe this one.
-    while (Held_ + k > Limits.MaxHeldBytes) {
+    while (Memory_ + (grown - capacity) > Limits.MaxHeldBytes) {
       const auto victim = LeastUseful(true, conn);
-      if (victim == Connections_.end() || (victim->first == conn && Held_ == c->Buffer.size())) break;
+      if (victim == Connections_.end() || (victim->first == conn && Memory_ == capacity)) break;
       if (victim->first == conn) {
         DroppedBytes_ += count - pos;
         Close(victim);
@@ -104,13 +108,15 @@ std::vector<TServerEvent> TServerCollector::Feed(TConnectionId conn, const std::
       }
       Close(victim);
     }
-    c->Buffer.insert(c->Buffer.end(), data + pos, data + pos + k);
-    Held_ += k;
+    Update(*c, [&] {
+      c->Buffer.reserve(grown);
+      c->Buffer.insert(c->Buffer.end(), data + pos, data + pos + k);
+    });
     pos += k;
-    const size_t before = c->Buffer.size();
-    Drain(conn, *c, out);
-    Held_ -= before - c->Buffer.size();
-    if (c->Buffer.empty() && c->Buffer.capacity() > KeptCapacity) std::vector<uint8_t>().swap(c->Buffer);
+    Update(*c, [&] {
+      Drain(conn, *c, out);
+      if (c->Buffer.empty() && c->Buffer.capacity() > KeptCapacity) std::vector<uint8_t>().swap(c->Buffer);
+    });
   }
   return out;
 }
@@ -142,11 +148,7 @@ void TServerCollector::Drain(TConnectionId conn, TConnection& c, std::vector<TSe
       off = buf.size();
       break;
     }
-    if (held < length) {
-      // Wait for the rest, with room reserved so that it arrives in one copy.
-      if (off == 0) buf.reserve(static_cast<size_t>(length));
-      break;
-    }
+    if (held < length) break;  // wait for the rest
     c.Delivered = true;
     TServerEvent ev{TServerEventKind::Message, conn, c.Peer, {}};
     if (off == 0 && held == length) {
@@ -162,8 +164,6 @@ void TServerCollector::Drain(TConnectionId conn, TConnection& c, std::vector<TSe
     buf.clear();
   } else if (off > 0) {
     buf.erase(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(off));
-    if (const uint64_t length = MessageLength(buf.data(), buf.size()); length > buf.size() && length <= BufferCapacity)
-      buf.reserve(static_cast<size_t>(length));
   }
 }
 
@@ -171,9 +171,7 @@ void TServerCollector::OnTimer(int64_t nowMs) {
   for (auto& [id, c] : Connections_) {
     if (c.Pending() && nowMs - c.LastChunkMs >= DropAfterMs) {
       DroppedBytes_ += c.Buffer.size();
-      Held_ -= c.Buffer.size();
-      c.Buffer.clear();
-      c.Buffer.shrink_to_fit();
+      Update(c, [&] { std::vector<uint8_t>().swap(c.Buffer); });
       c.Skip = 0;
     }
   }

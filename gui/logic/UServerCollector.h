@@ -38,14 +38,18 @@
 //   one keeps cameras that keep sending. The least useful is a connection
 //   that has delivered nothing yet (no complete message or text line) before
 //   one that has, and of those the one silent longest.
-// - At most MaxHeldBytes held for unfinished messages of all connections
-//   together. A chunk that would go beyond it closes the least useful
-//   connections that hold bytes, by the same order, the sending one included,
-//   until it fits.
+// - At most MaxHeldBytes of buffer memory (the bytes held and the room the
+//   buffers have grown) for unfinished messages of all connections together.
+//   A chunk that would go beyond it closes the least useful connections that
+//   have buffer memory, by the same order, the sending one included, until
+//   it fits.
+// - Buffers grow by doubling, up to their capacity, as bytes come, never by
+//   what a header announces: a header alone cannot make the window set aside
+//   memory that its bytes never fill.
 // - Closed connections are forgotten at once with what they held; the window
 //   takes their ids with TakeClosed() and closes their sockets.
 // - A buffer that has handed over all it held gives its storage back, so an
-//   idle connection keeps no megabyte reserved for the last big message.
+//   idle connection keeps no megabyte for the last big message.
 
 #include <cstddef>
 #include <cstdint>
@@ -111,9 +115,11 @@ public:
   // When OnTimer next has something to drop; empty while nothing is held.
   std::optional<int64_t> NextDeadline() const;
 
-  // Bytes held for conn (0 for an unknown connection) and in all.
+  // Bytes held for conn (0 for an unknown connection) and in all, and the
+  // buffer memory of all connections (what MaxHeldBytes bounds).
   size_t HeldBytes(TConnectionId conn) const;
   size_t HeldBytes() const { return Held_; }
+  size_t HeldMemory() const { return Memory_; }
   // Open connections, and whether conn is one of them (false once closed to
   // keep within the limits).
   size_t ConnectionCount() const { return Connections_.size(); }
@@ -138,13 +144,22 @@ private:
   };
 
   void Drain(TConnectionId conn, TConnection& c, std::vector<TServerEvent>& out);
+  // Runs change on c's buffer and keeps the totals in step with it.
+  template <class F>
+  void Update(TConnection& c, F&& change) {
+    const size_t size = c.Buffer.size(), capacity = c.Buffer.capacity();
+    change();
+    Held_ = Held_ - size + c.Buffer.size();
+    Memory_ = Memory_ - capacity + c.Buffer.capacity();
+  }
   // The least useful connection (see the rules); when holding, only among
-  // those holding bytes and the sender. Connections_.end() when none.
+  // those with buffer memory and the sender. Connections_.end() when none.
   std::map<TConnectionId, TConnection>::iterator LeastUseful(bool holding, std::optional<TConnectionId> sender);
   void Close(std::map<TConnectionId, TConnection>::iterator it);
 
   std::map<TConnectionId, TConnection> Connections_;
-  size_t Held_ = 0;
+  size_t Held_ = 0;    // bytes in all buffers
+  size_t Memory_ = 0;  // their capacities
   std::vector<TConnectionId> Closed_;
   uint64_t ClosedCount_ = 0;
   uint64_t DroppedBytes_ = 0;

@@ -391,13 +391,29 @@ TEST_F(ServerCollector, ConnectionsBeyondTheLimitCloseTheLeastUseful) {
   EXPECT_EQ(events.size(), 3u);
 }
 
+TEST_F(ServerCollector, AnnouncedSizesSetNothingAside) {
+  // Fifty headers announcing a megabyte each, and nothing more: the buffers
+  // hold the headers, not room for what they announce.
+  Bytes big = Wire(1000000);
+  for (TConnectionId id = 1; id <= 50; ++id) Feed(big.data(), 24, 0, id);
+  EXPECT_EQ(c.HeldBytes(), 50u * 24);
+  EXPECT_LE(c.HeldMemory(), 50u * 24 * 2);
+  // One of them sends it all after all: taken whole, and its memory goes
+  // with it.
+  Feed(big.data() + 24, big.size() - 24, 10, 7);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].Bytes, big);
+  EXPECT_EQ(c.HeldBytes(), 49u * 24);
+  EXPECT_LE(c.HeldMemory(), 49u * 24 * 2);
+}
+
 TEST_F(ServerCollector, HeldBytesOfAllConnectionsStayWithinTheirBound) {
   c.Limits.MaxHeldBytes = 1000;
   auto check = [&] {
     size_t sum = 0;
     for (TConnectionId id = 1; id <= 5; ++id) sum += c.HeldBytes(id);
     EXPECT_EQ(c.HeldBytes(), sum);
-    EXPECT_LE(c.HeldBytes(), 1000u);
+    EXPECT_LE(c.HeldMemory(), 1000u);
   };
   const Bytes camera = Wire(476);  // 500 bytes
   const Bytes stalled = Wire(876);
