@@ -347,8 +347,7 @@ int main(int argc, char** argv) {
 
   std::printf("hostile peers against the event server, one camera pushing a plate read (285,624 bytes) every 0.5 s%s%s\n",
               hidden ? " (window hidden)" : "", limits ? "" : " (no limits)");
-  std::printf("%-7s %-58s %7s %9s %9s %9s %13s\n", "attack", "what happened", "stall", "peak RSS", "RSS after",
-              "RSS before", "reads l/s");
+  std::printf("%-7s %16s %10s %22s %14s\n", "attack", "stall max / p99", "peak RSS", "RSS before / after", "reads l / s");
   bool equal = true;
   for (const TAttack& attack : attacks) {
     if (only != QLatin1String("all") && only != QLatin1String(attack.Name) && std::string(attack.Name) != "quiet")
@@ -375,11 +374,12 @@ int main(int argc, char** argv) {
     const int64_t s = sent1 - sent0, l = listed1 - listed0;
     equal = equal && s == l;
     const uint64_t closed = f.ServerCollector.ClosedCount() - closedBefore;
-    if (closed > 0) note += "; window closed " + std::to_string(closed) + " to stay within its limits";
-    std::printf("%-7s %-58s %4lld ms %5.1f MiB %5.1f MiB %5.1f MiB %6lld / %lld%s\n", attack.Name, note.c_str(),
-                static_cast<long long>(stall), static_cast<double>(peak) / 1024.0, static_cast<double>(after) / 1024.0,
-                static_cast<double>(before) / 1024.0, static_cast<long long>(l), static_cast<long long>(s),
-                s == l ? "" : "  DIFFERENT");
+    if (closed > 0) note += "; the window closed " + std::to_string(closed) + " to stay within its limits";
+    std::printf("%-7s %8lld / %3lld ms %6.1f MiB %8.1f / %5.1f MiB %7lld / %lld%s\n        %s\n", attack.Name,
+                static_cast<long long>(stall), static_cast<long long>(probe.Percentile(0.99)),
+                static_cast<double>(peak) / 1024.0, static_cast<double>(before) / 1024.0,
+                static_cast<double>(after) / 1024.0, static_cast<long long>(l), static_cast<long long>(s),
+                s == l ? "" : "  DIFFERENT", note.c_str());
     std::fflush(stdout);
   }
   camera.Stop();
