@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QToolButton>
 
@@ -66,6 +67,10 @@ TFormMain::TFormMain(TFormZudirir& zudirir, std::unique_ptr<TPrompts> prompts, c
 TFormMain::~TFormMain() {
   Zudirir_.Pump = nullptr;
   Zudirir_.BusyCursor = nullptr;
+  // Connections still open (a window destroyed without closing) report
+  // their end when the widget base deletes them, after this window's
+  // members are gone: they must not reach it any more.
+  for (QTcpSocket* connection : TCPServer1->findChildren<QTcpSocket*>()) connection->disconnect(this);
 }
 
 // ------------------------------------------------------- start-up and close

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "UBackupDownload.h"
 #include "UCameraId.h"
 #include "UDateTime.h"
 #include "UDesktop.h"
@@ -62,6 +63,7 @@ class QToolBar;
 class QToolButton;
 class QTimeEdit;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 class TFormAbout;
 class TFormImage;
@@ -110,6 +112,7 @@ public:
   bool AutoSplit = true;
   std::string BackupUserName;  // kept for this run only, never stored
   std::string BackupPassword;
+  TBackupLimits BackupLimits;  // of every backup attempt (tests shorten them)
   std::string PeerAddress;  // the camera that last reached the event server
   // The event server's received bytes, per connection, until complete; the
   // complete messages and texts waiting for the dispatcher, in arrival order.
@@ -162,6 +165,10 @@ public:
   bool SetDateTime(const std::string& host, TDateTime value);
   bool RebootDevice(const std::string& host, const std::string& mac);
   bool ReadDeviceFile(const std::string& host, const std::string& mac, const std::string& fileName);
+  // One backup attempt on a thread of its own, with a progress box and
+  // Cancel: false when the user cancelled; the attempt's error is thrown.
+  bool DownloadBackupWithProgress(const std::string& host, const std::string& userName, const std::string& password,
+                                  std::vector<uint8_t>& backup);
   bool WriteDeviceFile(const std::string& host, const std::string& mac, const std::string& fileName);
   bool WriteNetworkSettings(const std::string& host, const std::string& mac, TDeviceInfo record);
   bool WriteOcrSettings(const std::string& host, const std::string& mac, TDeviceInfo record);
@@ -178,8 +185,13 @@ public:
   void StopServer();
   void ProcessServerData();
   void AddTextMessageLine(const uint8_t* bytes, size_t count);
-  // Adds a line to the message list and scrolls it into view.
-  void AddMessageLine(const QString& from, const QString& type, const QString& value);
+  // Adds a line to the message list and scrolls it into view. The texts are
+  // 8-bit; a long value is shown shortened (valueBytes: its size as
+  // received) and kept whole with the line.
+  void AddMessageLine(const std::string& from, const std::string& type, const std::string& value,
+                      uint64_t valueBytes);
+  // The whole value of a message-list line, however it is shown.
+  static QString MessageLineValue(const QTreeWidgetItem& line);
 
   // One exchange at a time: the protocol component has one socket per
   // transport and one reply buffer, and a UDP wait keeps the window's events
@@ -245,6 +257,7 @@ public:
   void btnGetImageClick(int kind);
   void btnSaveImageClick(int kind);
   void ListViewMsgRxDblClick();
+  void popCopyValueClick();
 
   // ---- Controls.
   QToolBar* ToolBar1;
@@ -291,6 +304,7 @@ public:
   QCheckBox* chkServerSaveImages;
   QLabel* lblServerSaveImages;
   QTreeWidget* ListViewMsgRx;
+  QAction* popCopyValue;
   QLabel* lblServerStatus;
   QWidget* tsDATETIME;
   QGroupBox* grpSetupDateTime;

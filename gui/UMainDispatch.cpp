@@ -5,8 +5,6 @@
 // MSG_TRANSIT messages are listed one line per record.
 
 #include <QPlainTextEdit>
-#include <QTimer>
-#include <QTreeWidget>
 
 #include "UCommandErrors.h"
 #include "UDateTime.h"
@@ -64,6 +62,7 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
   TDeviceInfo reported;
   WalkPayload(payload, header.PayloadSize, [&](const TZudirirParam& param) {
     TNamedParam named = NameParam(param, TParamTool::TestTool);
+    uint64_t valueBytes = param.HeldLength();
     if (param.Id == PARAM_IMAGE) {
       // The reply's channel says which pane the picture belongs to.
       if (header.SourceChannel <= 1) {
@@ -77,13 +76,14 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
         named.Value = ImageFileName(kind == 0 ? ImageInfo1 : ImageInfo2, kind == 0 ? "_BW" : "_COL", SaveFolder,
                                     Now());
         SaveImageToFolder(*PicturePane(kind), named.Value);
+        valueBytes = named.Value.size();  // the line shows the file's name
       }
     } else {
       StoreDeviceParam(param, named, reported);
       // The clock reading of "Read" arrives this way.
       if (param.Id == PARAM_TIME) CurrentDevice.DeviceTime = reported.DeviceTime;
     }
-    if (transit) AddMessageLine(AnsiToQString(PeerAddress), AnsiToQString(named.Name), AnsiToQString(named.Value));
+    if (transit) AddMessageLine(PeerAddress, named.Name, named.Value, valueBytes);
   });
 
   if (header.MsgNumber == MSG_DEVICE_INFO) UpdateDeviceRow(reported);
@@ -134,23 +134,4 @@ void TFormMain::UpdateDeviceRow(const TDeviceInfo& device) {
   cells[colHOSTNAME] = AnsiToQString(device.HostName);
   cells[colDESCRIPTION] = AnsiToQString(device.Description);
   GridDevices->WriteRow(cells, device.Dhcp);
-}
-
-void TFormMain::AddMessageLine(const QString& from, const QString& type, const QString& value) {
-  const TDateTimeParts now = DecodeDateTime(Now());
-  const QString time = QStringLiteral("%1:%2:%3.%4")
-                           .arg(now.Hour, 2, 10, QLatin1Char('0'))
-                           .arg(now.Minute, 2, 10, QLatin1Char('0'))
-                           .arg(now.Second, 2, 10, QLatin1Char('0'))
-                           .arg(now.Millisecond, 3, 10, QLatin1Char('0'));
-  new QTreeWidgetItem(ListViewMsgRx, {time, from, type, value});
-  // The new line is the last. Scrolling lays the whole list out again, so it
-  // is done once per turn of the event loop, not once per line.
-  if (!ListViewMsgRx->property("ScrollQueued").toBool()) {
-    ListViewMsgRx->setProperty("ScrollQueued", true);
-    QTimer::singleShot(0, ListViewMsgRx, [list = ListViewMsgRx] {
-      list->setProperty("ScrollQueued", false);
-      list->scrollToBottom();
-    });
-  }
 }

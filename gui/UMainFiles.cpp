@@ -49,10 +49,10 @@ TLines MemoLines(const QPlainTextEdit& memo) {
   return lines;
 }
 
-// The busy cursor while an HTTP attempt blocks the window.
+// The busy cursor while an HTTP attempt runs; the window stays usable.
 class TBusyCursor {
 public:
-  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  TBusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
   ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
   TBusyCursor(const TBusyCursor&) = delete;
   TBusyCursor& operator=(const TBusyCursor&) = delete;
@@ -186,8 +186,11 @@ void TFormMain::btnWriteFileClick() {
   UpdateControls();
 }
 
-// Factory credentials first, quietly; then the user's, once. The
-// credentials live in memory for this run only.
+// Factory credentials first, quietly; then the user's, once, but only when
+// the camera asked for credentials (401): a camera that is silent, slow or
+// failing is not helped by another password, so its error is shown at once.
+// The credentials live in memory for this run only. Cancelling ends the
+// command quietly.
 void TFormMain::btnBackupClick() {
   TSelectedDevice device;
   if (!SelectedDevice(*GridDevices, device)) return;
@@ -196,31 +199,40 @@ void TFormMain::btnBackupClick() {
   QString fileName = AnsiToQString(BackupFileName(device.Serial));
   if (!Prompts().SaveFile(spec, fileName)) return;
 
-  QCoreApplication::processEvents();
-  const uint16_t port = Zudirir().Endpoints().HttpPort;
   std::vector<uint8_t> backup;
-  bool done = false;
-  {
-    TBusyCursor busy;
-    try {
-      backup = DownloadBackup(device.Host, port, "fieldtech", "fieldtech");
-      done = true;
-    } catch (...) {
-      // Only marks the attempt as failed: the user is asked next.
-    }
+  bool refused = false;
+  try {
+    if (!DownloadBackupWithProgress(device.Host, "fieldtech", "fieldtech", backup)) return;
+  } catch (const EHttpError& error) {
+    if (error.Status != 401) throw;
+    refused = true;
   }
-  if (!done) {
+  if (refused) {
     QString userName = AnsiToQString(BackupUserName);
     QString password = AnsiToQString(BackupPassword);
     if (!FormPassword || !FormPassword->AskCredentials(userName, password)) return;
     BackupUserName = QStringToAnsi(userName);
     BackupPassword = QStringToAnsi(password);
-    TBusyCursor busy;
     // An error here goes on to the standard error box; nothing is saved.
-    backup = DownloadBackup(device.Host, port, BackupUserName, BackupPassword);
+    if (!DownloadBackupWithProgress(device.Host, BackupUserName, BackupPassword, backup)) return;
   }
   SaveBytes(fileName, backup);
   Prompts().MessageBox(QStringLiteral("Backup saved ") + QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
+}
+
+bool TFormMain::DownloadBackupWithProgress(const std::string& host, const std::string& userName,
+                                           const std::string& password, std::vector<uint8_t>& backup) {
+  TBusyCursor busy;
+  TBackupJob job(host, Zudirir().Endpoints().HttpPort, userName, password, BackupLimits);
+  const QString from = AnsiToQString(host);
+  const bool ended = Prompts().Progress(QStringLiteral("Download backup"), [&](QString& text) {
+    const bool done = job.Done();  // first: once done, the count is the last
+    text = QStringLiteral("Downloading the backup from %1\n%2 bytes received").arg(from).arg(job.Received());
+    return done;
+  });
+  if (!ended) return false;  // the job cancels itself as it goes
+  backup = job.TakeResult();
+  return true;
 }
 
 void TFormMain::ShowFileContents(const uint8_t* payload, uint32_t length) {

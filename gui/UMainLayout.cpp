@@ -345,6 +345,16 @@ QWidget* TFormMain::CreateServerTab() {
   ListViewMsgRx->setColumnWidth(0, 90);
   ListViewMsgRx->setColumnWidth(1, 90);
   ListViewMsgRx->setColumnWidth(2, 120);
+  // A shortened value ends with its size, and a picture's file name matters
+  // most at its end: both stay in view when a narrow column cuts the middle.
+  ListViewMsgRx->setTextElideMode(Qt::ElideMiddle);
+  // Long values are shown shortened; this copies the whole of one.
+  popCopyValue = new QAction(tr("Copy value"), ListViewMsgRx);
+  popCopyValue->setObjectName(QStringLiteral("popCopyValue"));
+  popCopyValue->setShortcut(QKeySequence::Copy);
+  popCopyValue->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  ListViewMsgRx->addAction(popCopyValue);
+  ListViewMsgRx->setContextMenuPolicy(Qt::ActionsContextMenu);
   layout->addWidget(ListViewMsgRx, 1);
 
   lblServerStatus = NewLabel(tab, "lblServerStatus", QString());
@@ -506,6 +516,7 @@ void TFormMain::ConnectHandlers() {
   On(Clearmessages1, &QAction::triggered, &TFormMain::btnServerClearClick);
   On(chkServerSaveImages, &QCheckBox::clicked, &TFormMain::chkServerSaveImagesClick);
   On(ListViewMsgRx, &QTreeWidget::itemDoubleClicked, &TFormMain::ListViewMsgRxDblClick);
+  On(popCopyValue, &QAction::triggered, &TFormMain::popCopyValueClick);
   On(TcpServerTimer, &QTimer::timeout, &TFormMain::TcpServerTimerTimer);
   On(TCPServer1, &QTcpServer::newConnection, &TFormMain::TCPServer1Connect);
 

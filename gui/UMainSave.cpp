@@ -80,7 +80,7 @@ void TFormMain::ListViewMsgRxDblClick() {
     const QTreeWidgetItem* line = ListViewMsgRx->currentItem();
     if (!line) return;
     const QString type = line->text(2);
-    const QString value = line->text(3);
+    const QString value = MessageLineValue(*line);
     int kind = -1;
     if (type == QLatin1String("IMAGE_BW")) kind = 0;
     if (type == QLatin1String("IMAGE_COL")) kind = 1;

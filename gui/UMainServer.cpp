@@ -5,9 +5,14 @@
 // so every window change happens on that thread without a hand-over queue.
 // What to make of the bytes is decided by TServerCollector, which keeps one
 // buffer per connection: cameras sending at the same time never mix their
-// bytes, and each line names the camera that sent it.
+// bytes, and each line names the camera that sent it. It also bounds the
+// whole (connections, bytes held) and says which connections to close for
+// it; bytes waiting elsewhere are bounded here: at most ReadChunk in each
+// connection's socket and ServerQueueLimit in the queue to the dispatcher.
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QHostAddress>
 #include <QLabel>
@@ -17,9 +22,13 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
+#include "UDateTime.h"
+#include "UFreeMemory.h"
+#include "UListValue.h"
 #include "UMain.h"
 #include "UQtBridge.h"
 #include "UTools.h"
@@ -31,7 +40,7 @@ constexpr const char* ConnectionIdProperty = "ConnectionId";
 constexpr const char* PeerProperty = "PeerAddress";
 
 // How much a connection reads in one go (Qt's buffer of the socket).
-constexpr qint64 ReadChunk = 256 * 1024;
+constexpr qint64 ReadChunk = 64 * 1024;
 
 // How long one turn of the event loop lists messages (at least one) before
 // the window gets to paint, tick and take input again.
@@ -71,6 +80,9 @@ QString DriveOf(const QString& folder) {
   return QDir::rootPath();
 }
 
+// Where a shortened line keeps its whole value.
+constexpr int WholeValueRole = Qt::UserRole + 1;
+
 // Runs the drop timer until the next incomplete message is due, or stops it.
 void ArmDropTimer(TFormMain& form) {
   const std::optional<int64_t> due = form.ServerCollector.NextDeadline();
@@ -83,6 +95,42 @@ void ArmDropTimer(TFormMain& form) {
 }
 
 QList<QTcpSocket*> Connections(const QTcpServer& server) { return server.findChildren<QTcpSocket*>(); }
+
+TConnectionId IdOf(const QTcpSocket& connection) {
+  return static_cast<TConnectionId>(connection.property(ConnectionIdProperty).toULongLong());
+}
+
+// Closes a connection at once, without reading what it still holds.
+void DropConnection(TFormMain& form, QTcpSocket* connection) {
+  connection->disconnect(&form);
+  connection->abort();
+  connection->setParent(nullptr);  // out of the server's list of connections
+  connection->deleteLater();
+}
+
+// A second after connections have closed or dropped what they held (once,
+// however many close meanwhile), the freed memory goes back to the system.
+void QueueMemoryReturn(TFormMain& form) {
+  auto* timer = form.findChild<QTimer*>(QStringLiteral("ServerMemoryTimer"), Qt::FindDirectChildrenOnly);
+  if (!timer) {
+    timer = new QTimer(&form);
+    timer->setObjectName(QStringLiteral("ServerMemoryTimer"));
+    timer->setSingleShot(true);
+    timer->setInterval(1000);
+    QObject::connect(timer, &QTimer::timeout, &form, [] { ReturnFreedMemory(); });
+  }
+  if (!timer->isActive()) timer->start();
+}
+
+// The connections the collector gave up to stay within its limits.
+void CloseGivenUp(TFormMain& form) {
+  const std::vector<TConnectionId> closed = form.ServerCollector.TakeClosed();
+  if (closed.empty()) return;
+  QueueMemoryReturn(form);
+  for (QTcpSocket* connection : Connections(*form.TCPServer1)) {
+    if (std::find(closed.begin(), closed.end(), IdOf(*connection)) != closed.end()) DropConnection(form, connection);
+  }
+}
 
 // Runs ProcessServerData once the window has nothing more urgent to do: a
 // zero timer comes after paint, input and the other timers, where a queued
@@ -155,12 +203,9 @@ void TFormMain::btnServerStopClick() {
 void TFormMain::StopServer() {
   TcpServerTimer->stop();
   TCPServer1->close();
-  for (QTcpSocket* connection : Connections(*TCPServer1)) {
-    connection->disconnect(this);
-    connection->abort();
-    connection->deleteLater();
-  }
+  for (QTcpSocket* connection : Connections(*TCPServer1)) DropConnection(*this, connection);
   ServerCollector.Reset();
+  QueueMemoryReturn(*this);
 }
 
 // The server and the bytes held for unfinished messages are left alone.
@@ -179,8 +224,10 @@ void TFormMain::TCPServer1Connect() {
     connection->setProperty(ConnectionIdProperty, QVariant::fromValue<qulonglong>(id));
     connection->setProperty(PeerProperty, peer);
     connection->setReadBufferSize(ReadChunk);
-    // A new connection starts empty; the others keep what they hold.
-    ServerCollector.Connect(id, QStringToAnsi(peer));
+    // A new connection starts empty; the others keep what they hold, unless
+    // one of them has to make room for it.
+    ServerCollector.Connect(id, QStringToAnsi(peer), SteadyMs());
+    CloseGivenUp(*this);
     connect(connection, &QTcpSocket::readyRead, this,
             [this, connection] { Guarded([&] { TCPServer1Execute(connection); }); });
     connect(connection, &QTcpSocket::errorOccurred, this,
@@ -190,6 +237,7 @@ void TFormMain::TCPServer1Connect() {
       Guarded([&] { TCPServer1Execute(connection); });
       ServerCollector.Disconnect(id);
       ArmDropTimer(*this);
+      QueueMemoryReturn(*this);
       connection->disconnect(this);
       connection->deleteLater();
     });
@@ -208,6 +256,8 @@ void TFormMain::TCPServer1Connect() {
 // text it completes for ProcessServerData. While the dispatcher is behind,
 // the bytes stay with the open connection; a closed one is read out.
 void TFormMain::TCPServer1Execute(QTcpSocket* connection) {
+  const TConnectionId id = IdOf(*connection);
+  if (!ServerCollector.IsOpen(id)) return;  // given up; closing
   if (ServerQueueBytes >= ServerQueueLimit && connection->state() == QAbstractSocket::ConnectedState) {
     ++ServerReadsHeld;
     return;
@@ -215,7 +265,6 @@ void TFormMain::TCPServer1Execute(QTcpSocket* connection) {
   const QByteArray bytes = connection->readAll();
   if (bytes.isEmpty()) return;
   const QString peer = connection->property(PeerProperty).toString();
-  const auto id = static_cast<TConnectionId>(connection->property(ConnectionIdProperty).toULongLong());
   PeerAddress = QStringToAnsi(peer);
   std::vector<TServerEvent> events = ServerCollector.Feed(
       id, PeerAddress, reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()),
@@ -224,6 +273,7 @@ void TFormMain::TCPServer1Execute(QTcpSocket* connection) {
     ServerQueueBytes += event.Bytes.size();
     ServerQueue.push_back(std::move(event));
   }
+  CloseGivenUp(*this);
   lblServerStatus->setText(QStringLiteral("Message received from ") + peer);
   QueueProcessing(*this);
   ArmDropTimer(*this);
@@ -271,7 +321,46 @@ void TFormMain::ProcessServerData() {
 
 void TFormMain::AddTextMessageLine(const uint8_t* bytes, size_t count) {
   const std::string text(reinterpret_cast<const char*>(bytes), count);
-  AddMessageLine(AnsiToQString(PeerAddress), QStringLiteral("STRING"), AnsiToQString(ControlCharsToText(text)));
+  AddMessageLine(PeerAddress, "STRING", ControlCharsToText(text), count);
+}
+
+// A line shows a long value shortened and holds the whole of it, as the
+// 8-bit text it is (half the memory of a QString), for copying.
+void TFormMain::AddMessageLine(const std::string& from, const std::string& type, const std::string& value,
+                               uint64_t valueBytes) {
+  const TDateTimeParts now = DecodeDateTime(Now());
+  const QString time = QStringLiteral("%1:%2:%3.%4")
+                           .arg(now.Hour, 2, 10, QLatin1Char('0'))
+                           .arg(now.Minute, 2, 10, QLatin1Char('0'))
+                           .arg(now.Second, 2, 10, QLatin1Char('0'))
+                           .arg(now.Millisecond, 3, 10, QLatin1Char('0'));
+  const std::string shown = ShortenListValue(value, valueBytes);
+  auto* line = new QTreeWidgetItem(ListViewMsgRx, {time, AnsiToQString(from), AnsiToQString(type), AnsiToQString(shown)});
+  if (shown.size() != value.size()) {
+    line->setData(3, WholeValueRole, QByteArray(value.data(), static_cast<qsizetype>(value.size())));
+    line->setToolTip(3, QStringLiteral("Shortened; Copy value (Ctrl+C) copies all %1 characters").arg(value.size()));
+  }
+  // The new line is the last. Scrolling lays the whole list out again, so it
+  // is done once per turn of the event loop, not once per line.
+  if (!ListViewMsgRx->property("ScrollQueued").toBool()) {
+    ListViewMsgRx->setProperty("ScrollQueued", true);
+    QTimer::singleShot(0, ListViewMsgRx, [list = ListViewMsgRx] {
+      list->setProperty("ScrollQueued", false);
+      list->scrollToBottom();
+    });
+  }
+}
+
+QString TFormMain::MessageLineValue(const QTreeWidgetItem& line) {
+  const QVariant whole = line.data(3, WholeValueRole);
+  if (!whole.isValid()) return line.text(3);
+  const QByteArray bytes = whole.toByteArray();
+  return AnsiToQString(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+void TFormMain::popCopyValueClick() {
+  const QTreeWidgetItem* line = ListViewMsgRx->currentItem();
+  if (line) QGuiApplication::clipboard()->setText(MessageLineValue(*line));
 }
 
 // 2000 ms without a byte from a connection that holds an unfinished message:
@@ -286,13 +375,15 @@ void TFormMain::TcpServerTimerTimer() {
   // The window may have been busy (a TCP exchange blocks it): bytes waiting
   // on a socket are the camera's, not its silence, so they are read first.
   for (QTcpSocket* connection : Connections(*TCPServer1)) {
-    const auto id = static_cast<TConnectionId>(connection->property(ConnectionIdProperty).toULongLong());
+    const TConnectionId id = IdOf(*connection);
     if (ServerCollector.HeldBytes(id) > 0 && connection->state() == QAbstractSocket::ConnectedState) {
       if (connection->bytesAvailable() > 0) TCPServer1Execute(connection);
       connection->waitForReadyRead(0);  // what the system holds comes as readyRead
     }
   }
+  const size_t held = ServerCollector.HeldBytes();
   ServerCollector.OnTimer(SteadyMs());
+  if (ServerCollector.HeldBytes() < held) QueueMemoryReturn(*this);
   ArmDropTimer(*this);
 }
 

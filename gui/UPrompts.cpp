@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -68,3 +70,23 @@ bool TQtPrompts::SelectFolder(const QString& caption, const QString& root, QStri
 int TQtPrompts::ExecDialog(QDialog& dialog) { return dialog.exec(); }
 
 void TQtPrompts::OpenUrl(const QString& url) { QDesktopServices::openUrl(QUrl::fromUserInput(url)); }
+
+bool TQtPrompts::Progress(const QString& caption, const std::function<bool(QString& text)>& poll) {
+  QString text;
+  if (poll(text)) return true;
+  QProgressDialog dialog(text, QStringLiteral("Cancel"), 0, 0, Parent);
+  dialog.setWindowTitle(caption);
+  dialog.setMinimumDuration(0);
+  dialog.setAutoClose(false);
+  dialog.setAutoReset(false);
+  bool ended = false;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, &dialog, [&] {
+    ended = poll(text);
+    dialog.setLabelText(text);
+    if (ended) dialog.accept();
+  });
+  timer.start(50);
+  dialog.exec();
+  return ended;
+}

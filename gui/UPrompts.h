@@ -7,6 +7,7 @@
 // asked and answers as told, so no test ever waits on a modal window.
 
 #include <QString>
+#include <functional>
 
 class QDialog;
 class QWidget;
@@ -50,6 +51,15 @@ public:
 
   // Opens a web address in the default browser; does not wait.
   virtual void OpenUrl(const QString& url) = 0;
+
+  // A box with a Cancel button that shows how a job on another thread gets
+  // on, while the window goes on painting and handling events. poll is
+  // called on the window's thread at once and then about every 50 ms; it
+  // sets the text to show and returns true once the job has ended. Returns
+  // true when the job ended, false when the user cancelled it first (the
+  // caller then stops the job). A job that ends at the first poll shows no
+  // box.
+  virtual bool Progress(const QString& caption, const std::function<bool(QString& text)>& poll) = 0;
 };
 
 // The real dialogs. parent: the window the boxes are centred on.
@@ -67,6 +77,7 @@ public:
   bool SelectFolder(const QString& caption, const QString& root, QString& folder) override;
   int ExecDialog(QDialog& dialog) override;
   void OpenUrl(const QString& url) override;
+  bool Progress(const QString& caption, const std::function<bool(QString& text)>& poll) override;
 
 private:
   QWidget* Parent;

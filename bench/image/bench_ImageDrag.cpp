@@ -51,6 +51,11 @@ public:
     return QDialog::Accepted;
   }
   void OpenUrl(const QString&) override {}
+  bool Progress(const QString&, const std::function<bool(QString&)>& poll) override {
+    QString text;
+    while (!poll(text)) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return true;
+  }
 };
 
 // A camera picture's worth of detail, so the view has real pixels to draw.

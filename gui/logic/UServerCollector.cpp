@@ -20,44 +20,103 @@ uint64_t TServerCollector::MessageLength(const uint8_t* bytes, size_t count) {
   return std::max<uint64_t>(sum, MsgHeaderSize);
 }
 
-void TServerCollector::Connect(TConnectionId conn, const std::string& peer) {
+void TServerCollector::Connect(TConnectionId conn, const std::string& peer, int64_t nowMs) {
   Disconnect(conn);
-  Connections_[conn].Peer = peer;
+  // The new connection is always taken; another makes room for it.
+  while (!Connections_.empty() && Connections_.size() >= std::max<size_t>(1, Limits.MaxConnections)) {
+    Close(LeastUseful(false, std::nullopt));
+  }
+  TConnection& c = Connections_[conn];
+  c.Peer = peer;
+  c.LastChunkMs = nowMs;
 }
 
 void TServerCollector::Disconnect(TConnectionId conn) {
   const auto it = Connections_.find(conn);
   if (it == Connections_.end()) return;
   DroppedBytes_ += it->second.Buffer.size();
+  Update(it->second, [&] { std::vector<uint8_t>().swap(it->second.Buffer); });
   Connections_.erase(it);
 }
 
 void TServerCollector::Reset() {
   for (const auto& [id, c] : Connections_) DroppedBytes_ += c.Buffer.size();
   Connections_.clear();
+  Held_ = 0;
+  Memory_ = 0;
+  Closed_.clear();
+}
+
+std::vector<TConnectionId> TServerCollector::TakeClosed() {
+  std::vector<TConnectionId> closed;
+  closed.swap(Closed_);
+  return closed;
+}
+
+std::map<TConnectionId, TServerCollector::TConnection>::iterator TServerCollector::LeastUseful(
+    bool holding, std::optional<TConnectionId> sender) {
+  auto best = Connections_.end();
+  for (auto it = Connections_.begin(); it != Connections_.end(); ++it) {
+    const TConnection& c = it->second;
+    if (holding && c.Buffer.capacity() == 0 && it->first != sender) continue;
+    if (best == Connections_.end() || c.Delivered < best->second.Delivered ||
+        (c.Delivered == best->second.Delivered && c.LastChunkMs < best->second.LastChunkMs)) {
+      best = it;
+    }
+  }
+  return best;
+}
+
+void TServerCollector::Close(std::map<TConnectionId, TConnection>::iterator it) {
+  DroppedBytes_ += it->second.Buffer.size();
+  Update(it->second, [&] { std::vector<uint8_t>().swap(it->second.Buffer); });
+  Closed_.push_back(it->first);
+  ++ClosedCount_;
+  Connections_.erase(it);
 }
 
 std::vector<TServerEvent> TServerCollector::Feed(TConnectionId conn, const std::string& peer,
                                                  const uint8_t* data, size_t count, int64_t nowMs) {
   std::vector<TServerEvent> out;
-  TConnection& c = Connections_[conn];
-  c.Peer = peer;
-  c.LastChunkMs = nowMs;
+  if (!IsOpen(conn)) Connect(conn, peer, nowMs);
+  TConnection* c = &Connections_[conn];
+  c->Peer = peer;
+  c->LastChunkMs = nowMs;
   size_t pos = 0;
   while (pos < count) {
-    if (c.Skip > 0) {
-      const size_t k = static_cast<size_t>(std::min<uint64_t>(c.Skip, count - pos));
-      c.Skip -= k;
+    if (c->Skip > 0) {
+      const size_t k = static_cast<size_t>(std::min<uint64_t>(c->Skip, count - pos));
+      c->Skip -= k;
       DroppedBytes_ += k;
       pos += k;
       continue;
     }
     // Never more than the buffer's free space; Drain always frees some, since
     // a message that fits completes before the buffer is full.
-    const size_t k = std::min(BufferCapacity - c.Buffer.size(), count - pos);
-    c.Buffer.insert(c.Buffer.end(), data + pos, data + pos + k);
+    const size_t k = std::min(BufferCapacity - c->Buffer.size(), count - pos);
+    const size_t capacity = c->Buffer.capacity();
+    const size_t needed = c->Buffer.size() + k;
+    const size_t grown = needed <= capacity ? capacity : std::min(BufferCapacity, std::max(needed, 2 * capacity));
+    // Room in the whole, made by the least useful holders, maybe this one.
+    while (Memory_ + (grown - capacity) > Limits.MaxHeldBytes) {
+      const auto victim = LeastUseful(true, conn);
+      if (victim == Connections_.end() || (victim->first == conn && Memory_ == capacity)) break;
+      if (victim->first == conn) {
+        DroppedBytes_ += count - pos;
+        Close(victim);
+        return out;
+      }
+      Close(victim);
+    }
+    Update(*c, [&] {
+      c->Buffer.reserve(grown);
+      c->Buffer.insert(c->Buffer.end(), data + pos, data + pos + k);
+    });
     pos += k;
-    Drain(conn, c, out);
+    Update(*c, [&] {
+      Drain(conn, *c, out);
+      if (c->Buffer.empty() && c->Buffer.capacity() > KeptCapacity) std::vector<uint8_t>().swap(c->Buffer);
+    });
   }
   return out;
 }
@@ -69,6 +128,7 @@ void TServerCollector::Drain(TConnectionId conn, TConnection& c, std::vector<TSe
     const size_t held = buf.size() - off;
     if (buf[off] != MessageMark) {
       // Text: everything held goes into one line.
+      c.Delivered = true;
       TServerEvent ev{TServerEventKind::Text, conn, c.Peer, {}};
       if (off == 0) {
         ev.Bytes.swap(buf);
@@ -88,11 +148,8 @@ void TServerCollector::Drain(TConnectionId conn, TConnection& c, std::vector<TSe
       off = buf.size();
       break;
     }
-    if (held < length) {
-      // Wait for the rest, with room reserved so that it arrives in one copy.
-      if (off == 0) buf.reserve(static_cast<size_t>(length));
-      break;
-    }
+    if (held < length) break;  // wait for the rest
+    c.Delivered = true;
     TServerEvent ev{TServerEventKind::Message, conn, c.Peer, {}};
     if (off == 0 && held == length) {
       ev.Bytes.swap(buf);  // the whole buffer is the message: hand it over as it is
@@ -107,8 +164,6 @@ void TServerCollector::Drain(TConnectionId conn, TConnection& c, std::vector<TSe
     buf.clear();
   } else if (off > 0) {
     buf.erase(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(off));
-    if (const uint64_t length = MessageLength(buf.data(), buf.size()); length > buf.size() && length <= BufferCapacity)
-      buf.reserve(static_cast<size_t>(length));
   }
 }
 
@@ -116,8 +171,7 @@ void TServerCollector::OnTimer(int64_t nowMs) {
   for (auto& [id, c] : Connections_) {
     if (c.Pending() && nowMs - c.LastChunkMs >= DropAfterMs) {
       DroppedBytes_ += c.Buffer.size();
-      c.Buffer.clear();
-      c.Buffer.shrink_to_fit();
+      Update(c, [&] { std::vector<uint8_t>().swap(c.Buffer); });
       c.Skip = 0;
     }
   }
@@ -138,8 +192,3 @@ size_t TServerCollector::HeldBytes(TConnectionId conn) const {
   return it == Connections_.end() ? 0 : it->second.Buffer.size();
 }
 
-size_t TServerCollector::HeldBytes() const {
-  size_t total = 0;
-  for (const auto& [id, c] : Connections_) total += c.Buffer.size();
-  return total;
-}

@@ -1,6 +1,9 @@
 #include "TScriptedPrompts.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 std::vector<TPromptCall> TScriptedPrompts::CallsOf(const QString& kind) const {
   std::vector<TPromptCall> calls;
@@ -94,4 +97,34 @@ int TScriptedPrompts::ExecDialog(QDialog& dialog) {
 
 void TScriptedPrompts::OpenUrl(const QString& url) {
   Calls.push_back({QStringLiteral("OpenUrl"), QString(), url});
+}
+
+bool TScriptedPrompts::Progress(const QString& caption, const std::function<bool(QString& text)>& poll) {
+  TCancelWhen cancelWhen;
+  if (!CancelWhens.empty()) {
+    cancelWhen = std::move(CancelWhens.front());
+    CancelWhens.pop_front();
+  }
+  QString text;
+  ProgressPolls = 1;
+  bool ended = poll(text);
+  Calls.push_back({QStringLiteral("Progress"), caption, text, text});
+  const size_t call = Calls.size() - 1;
+  QElapsedTimer open;
+  open.start();
+  while (!ended) {
+    if (cancelWhen && cancelWhen(text, open.elapsed())) return false;
+    if (open.elapsed() > ProgressTimeoutMs) {
+      Calls[call].Detail = QStringLiteral("timed out");
+      return false;
+    }
+    // The window's events in the meantime, as under a modal box.
+    QEventLoop wait;
+    QTimer::singleShot(50, &wait, &QEventLoop::quit);
+    wait.exec();
+    ++ProgressPolls;
+    ended = poll(text);
+    Calls[call].Detail = text;
+  }
+  return true;
 }

@@ -17,11 +17,13 @@
 
 struct TPromptCall {
   QString Kind;     // "MessageBox", "Information", "Confirm", "ErrorBox", "InputBox",
-                    // "OpenFile", "SaveFile", "SelectFolder", "ExecDialog", "OpenUrl"
+                    // "OpenFile", "SaveFile", "SelectFolder", "ExecDialog", "OpenUrl",
+                    // "Progress"
   QString Caption;  // caption, or the dialog's object name
-  QString Text;     // the text, prompt or address shown
+  QString Text;     // the text, prompt or address shown (a progress box: the first)
   // File pickers: the filter and the default suffix, joined by "|"; the
-  // folder picker: the folder preselected.
+  // folder picker: the folder preselected; a progress box: the last text,
+  // or "timed out".
   QString Detail = QString();
 };
 
@@ -42,6 +44,15 @@ public:
   // Queues what the user does in the next modal dialog (click, type,
   // accept() / reject()); a dialog the action leaves open is rejected.
   void InDialog(TDialogAction action) { DialogActions.push_back(std::move(action)); }
+  // Queues when the user presses Cancel in the next progress box: asked at
+  // every poll with the text shown and the milliseconds since it opened.
+  // Unscripted, the box waits for its job, but never longer than
+  // ProgressTimeoutMs (then it is cancelled and its call's Detail says so).
+  using TCancelWhen = std::function<bool(const QString& text, qint64 elapsedMs)>;
+  void CancelProgressWhen(TCancelWhen when) { CancelWhens.push_back(std::move(when)); }
+  qint64 ProgressTimeoutMs = 60000;
+  // Polls of the last progress box: while they come, the window was free.
+  int ProgressPolls = 0;
 
   std::vector<TPromptCall> Calls;
   // The calls of one kind, in order.
@@ -59,9 +70,11 @@ public:
   bool SelectFolder(const QString& caption, const QString& root, QString& folder) override;
   int ExecDialog(QDialog& dialog) override;
   void OpenUrl(const QString& url) override;
+  bool Progress(const QString& caption, const std::function<bool(QString& text)>& poll) override;
 
 private:
   bool Take(const QString& kind, TPromptAnswer& answer);
   std::map<QString, std::deque<TPromptAnswer>> Answers;
   std::deque<TDialogAction> DialogActions;
+  std::deque<TCancelWhen> CancelWhens;
 };

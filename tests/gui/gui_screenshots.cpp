@@ -6,10 +6,16 @@
 //
 // It writes OUTDIR/image_window.png, image_window_info.png,
 // image_window_scrolled.png and setup_dialog.png, each a grab of the screen
-// while the window is open.
+// while the window is open; server_long_text.png, the message list with a
+// camera's long text; and backup_progress.png, the progress box of a backup
+// from a camera that answers slowly.
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -19,7 +25,10 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTreeWidget>
 #include <cstdio>
+#include <string>
 
 #include "UImage.h"
 #include "UPictureBox.h"
@@ -68,7 +77,7 @@ int main(int argc, char* argv[]) {
             {QStringLiteral("--cameras"), QStringLiteral("1"), QStringLiteral("--quiet"), QStringLiteral("--udp-port"),
              QString::number(endpoints.UdpPort), QStringLiteral("--tcp-port"), QString::number(endpoints.TcpPort),
              QStringLiteral("--http-port"), QString::number(endpoints.HttpPort), QStringLiteral("--broadcast"),
-             QStringLiteral("127.255.255.255")});
+             QStringLiteral("127.255.255.255"), QStringLiteral("--fault"), QStringLiteral("httpslow=3000")});
   QByteArray log;
   while (!log.contains("ready") && sim.waitForReadyRead(5000)) log += sim.readAll();
   if (!log.contains("ready")) {
@@ -112,6 +121,39 @@ int main(int argc, char* argv[]) {
     setup.reject();
   });
   form->OnSetupIPAddr();
+
+  // A camera pushes 200 kB of text: its lines show their start and size.
+  form->resize(1270, 900);
+  const quint16 serverPort = FreePort(true);
+  form->EditServerPort->setText(QString::number(serverPort));
+  form->btnServerStartClick();
+  QTcpSocket camera;
+  camera.connectToHost(QHostAddress::LocalHost, serverPort);
+  if (!camera.waitForConnected(3000)) return 1;
+  std::string text;
+  for (int i = 0; text.size() < 200000; ++i) text += "line " + std::to_string(i) + " of a camera's long text\r\n";
+  camera.write(text.data(), static_cast<qint64>(text.size()));
+  QElapsedTimer wait;
+  wait.start();
+  while (wait.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  failures += !SaveScreen(QDir(out).filePath(QStringLiteral("server_long_text.png")));
+
+  // A backup from a camera that answers after 3 s: the progress box.
+  QTimer answerBoxes;
+  QObject::connect(&answerBoxes, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* save = qobject_cast<QFileDialog*>(modal)) {
+      save->selectFile(QDir(out).filePath(QStringLiteral("backup.bin")));
+      static_cast<QDialog*>(save)->accept();
+      Later(1500, [&] { failures += !SaveScreen(QDir(out).filePath(QStringLiteral("backup_progress.png"))); });
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      std::printf("%s\n", qPrintable(box->text()));
+      box->accept();
+    }
+  });
+  answerBoxes.start(300);
+  form->btnBackupClick();
+  answerBoxes.stop();
 
   form.reset();
   sim.terminate();

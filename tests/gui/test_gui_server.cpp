@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -206,10 +208,12 @@ private slots:
   void startListensEverywhereStopClosesConnections();
   void connectingCameraSelectsItsRow();
   void textBecomesOneStringLine();
+  void longTextIsShownShortAndCopiedWhole();
   void messagesInPiecesBackToBackAndTimedOut();
   void camerasSendingAtOnceKeepTheirBytes();
   void floodIsListedWholeAndInOrder();
   void failedMessageIsDroppedAlone();
+  void idleAndGreedyConnectionsMakeRoom();
   void saveImagesCheckBoxAndLabel();
   void pushedPicturesSavedAndReopened();
   void saveButtons();
@@ -330,6 +334,41 @@ void TestEventServer::textBecomesOneStringLine() {
   QVERIFY(QRegularExpression(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}\\.\\d{3}$"))
               .match(f.ListViewMsgRx->topLevelItem(0)->text(0))
               .hasMatch());
+}
+
+// Lines of hundreds of kilobytes would stall every paint of the list: each
+// shows its start and its size, and copying gives the whole of it.
+void TestEventServer::longTextIsShownShortAndCopiedWhole() {
+  TServerRig s;
+  QVERIFY(s.Start());
+  TFormMain& f = s.Form();
+  auto camera = s.Camera(QStringLiteral("127.0.0.7"));
+  QVERIFY(camera);
+  std::string sent;
+  for (int i = 0; sent.size() < 600000; ++i) sent += "line " + std::to_string(i) + " of a camera's long text; ";
+  camera->Send(TBytes(sent.begin(), sent.end()));
+  auto whole = [&f] {
+    QString all;
+    for (int i = 0; i < f.ListViewMsgRx->topLevelItemCount(); ++i)
+      all += TFormMain::MessageLineValue(*f.ListViewMsgRx->topLevelItem(i));
+    return all;
+  };
+  QTRY_COMPARE(whole().size(), static_cast<qsizetype>(sent.size()));
+  QCOMPARE(whole(), QString::fromStdString(sent));
+  for (int i = 0; i < f.ListViewMsgRx->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* line = f.ListViewMsgRx->topLevelItem(i);
+    const QString value = TFormMain::MessageLineValue(*line);
+    QCOMPARE(line->text(2), QStringLiteral("STRING"));
+    QCOMPARE(line->text(3), value.size() <= 256 ? value
+                                                 : value.left(256) + QStringLiteral("... (%1 bytes)").arg(value.size()));
+  }
+
+  const QString first = TFormMain::MessageLineValue(*f.ListViewMsgRx->topLevelItem(0));
+  QVERIFY(first.size() > 256);
+  f.ListViewMsgRx->setCurrentItem(f.ListViewMsgRx->topLevelItem(0));
+  f.ListViewMsgRx->setFocus();
+  QTest::keySequence(f.ListViewMsgRx, QKeySequence::Copy);
+  QCOMPARE(QGuiApplication::clipboard()->text(), first);
 }
 
 void TestEventServer::messagesInPiecesBackToBackAndTimedOut() {
@@ -470,6 +509,47 @@ void TestEventServer::failedMessageIsDroppedAlone() {
 }
 
 // ------------------------------------------------------------ saving pictures
+
+// Peers that only connect, or only hold bytes, are closed to make room for
+// cameras; a camera that has delivered keeps its connection.
+void TestEventServer::idleAndGreedyConnectionsMakeRoom() {
+  TServerRig s;
+  QVERIFY(s.Start(false));
+  TFormMain& f = s.Form();
+  f.ServerCollector.Limits.MaxConnections = 4;
+  f.ServerCollector.Limits.MaxHeldBytes = 100000;
+  auto camera = s.Camera(QStringLiteral("127.0.0.30"));
+  QVERIFY(camera);
+  camera->Send(Transit(1));
+  QTRY_COMPARE(Lines(f).size(), 3);
+
+  std::vector<std::unique_ptr<TPushingCamera>> idle;
+  for (int i = 1; i <= 5; ++i) {
+    idle.push_back(s.Camera(QStringLiteral("127.0.0.3%1").arg(i)));
+    QVERIFY(idle.back());
+  }
+  // The two idle ones that came first are closed; the camera stays.
+  QTRY_COMPARE(idle[0]->Socket.state(), QAbstractSocket::UnconnectedState);
+  QTRY_COMPARE(idle[1]->Socket.state(), QAbstractSocket::UnconnectedState);
+  QCOMPARE(f.ServerCollector.ConnectionCount(), size_t{4});
+  QCOMPARE(camera->Socket.state(), QAbstractSocket::ConnectedState);
+  camera->Send(Transit(2));
+  QTRY_COMPARE(Lines(f).size(), 6);
+
+  // Two of the idle peers start messages too big to be held together: the
+  // one that began first is closed when the other's bytes come.
+  TTestMessage big(40000);
+  big.Record(60000, TBytes(200000, 0x5A));
+  const TBytes half = Slice(big.Bytes(), 0, 60000);
+  idle[2]->Send(half);
+  QTRY_COMPARE(f.ServerCollector.HeldBytes(), size_t{60000});
+  idle[3]->Send(half);
+  QTRY_COMPARE(idle[2]->Socket.state(), QAbstractSocket::UnconnectedState);
+  QCOMPARE(f.ServerCollector.HeldBytes(), size_t{60000});
+  camera->Send(Transit(3));
+  QTRY_COMPARE(Lines(f).size(), 9);
+  QCOMPARE(Lines(f).mid(6), TransitLines(QStringLiteral("127.0.0.30"), 3));
+}
 
 void TestEventServer::saveImagesCheckBoxAndLabel() {
   TServerRig s;

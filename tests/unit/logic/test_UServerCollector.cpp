@@ -362,4 +362,90 @@ TEST_F(ServerCollector, ResetDropsEverything) {
   EXPECT_EQ(c.DroppedBytes(), 110u);
 }
 
+TEST_F(ServerCollector, ConnectionsBeyondTheLimitCloseTheLeastUseful) {
+  c.Limits.MaxConnections = 3;
+  c.Connect(1, "10.0.0.1", 0);
+  Feed(Transit("ONE"), 10, 1);  // has delivered
+  c.Connect(2, "10.0.0.2", 20);
+  c.Connect(3, "10.0.0.3", 30);
+  Feed(Wire(100).data(), 40, 50, 3);
+  EXPECT_TRUE(c.TakeClosed().empty());
+
+  // Of those that have delivered nothing, the one silent longest.
+  c.Connect(4, "10.0.0.4", 60);
+  EXPECT_EQ(c.TakeClosed(), std::vector<TConnectionId>{2});
+  c.Connect(5, "10.0.0.5", 70);
+  EXPECT_EQ(c.TakeClosed(), std::vector<TConnectionId>{3});
+  EXPECT_EQ(c.HeldBytes(), 0u);
+  EXPECT_EQ(c.DroppedBytes(), 40u);
+  EXPECT_FALSE(c.NextDeadline());
+
+  // When all have delivered, the one silent longest.
+  Feed(Transit("FOUR"), 80, 4);
+  Feed(Transit("FIVE"), 90, 5);
+  c.Connect(6, "10.0.0.6", 100);
+  EXPECT_EQ(c.TakeClosed(), std::vector<TConnectionId>{1});
+  EXPECT_EQ(c.ConnectionCount(), 3u);
+  EXPECT_FALSE(c.IsOpen(1));
+  EXPECT_TRUE(c.IsOpen(4) && c.IsOpen(5) && c.IsOpen(6));
+  EXPECT_EQ(events.size(), 3u);
+}
+
+TEST_F(ServerCollector, AnnouncedSizesSetNothingAside) {
+  // Fifty headers announcing a megabyte each, and nothing more: the buffers
+  // hold the headers, not room for what they announce.
+  Bytes big = Wire(1000000);
+  for (TConnectionId id = 1; id <= 50; ++id) Feed(big.data(), 24, 0, id);
+  EXPECT_EQ(c.HeldBytes(), 50u * 24);
+  EXPECT_LE(c.HeldMemory(), 50u * 24 * 2);
+  // One of them sends it all after all: taken whole, and its memory goes
+  // with it.
+  Feed(big.data() + 24, big.size() - 24, 10, 7);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].Bytes, big);
+  EXPECT_EQ(c.HeldBytes(), 49u * 24);
+  EXPECT_LE(c.HeldMemory(), 49u * 24 * 2);
+}
+
+TEST_F(ServerCollector, HeldBytesOfAllConnectionsStayWithinTheirBound) {
+  c.Limits.MaxHeldBytes = 1000;
+  auto check = [&] {
+    size_t sum = 0;
+    for (TConnectionId id = 1; id <= 5; ++id) sum += c.HeldBytes(id);
+    EXPECT_EQ(c.HeldBytes(), sum);
+    EXPECT_LE(c.HeldMemory(), 1000u);
+  };
+  const Bytes camera = Wire(476);  // 500 bytes
+  const Bytes stalled = Wire(876);
+  Feed(Transit("ONE"), 0, 1);  // the camera has delivered before
+  Feed(stalled.data(), 400, 10, 2);
+  Feed(stalled.data(), 400, 20, 3);
+  Feed(camera.data(), 150, 30, 1);
+  check();
+  EXPECT_TRUE(c.TakeClosed().empty());
+
+  // The camera's next chunk closes the holder silent longest, and completes.
+  events.clear();
+  Feed(camera.data() + 150, 350, 40, 1);
+  check();
+  EXPECT_EQ(c.TakeClosed(), std::vector<TConnectionId>{2});
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].Bytes, camera);
+
+  // A sender that has delivered nothing, against holders that have: it is
+  // the one closed, and its chunk is dropped with it.
+  c.Disconnect(3);
+  Feed(camera.data(), 400, 50, 1);
+  Feed(stalled.data(), 700, 60, 4);
+  check();
+  EXPECT_EQ(c.TakeClosed(), std::vector<TConnectionId>{4});
+  EXPECT_FALSE(c.IsOpen(4));
+  EXPECT_EQ(c.HeldBytes(), 400u);
+  events.clear();
+  Feed(camera.data() + 400, 100, 70, 1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].Bytes, camera);
+  check();
+}
+
 }  // namespace
