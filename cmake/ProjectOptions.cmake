@@ -20,3 +20,7 @@ find_package(Threads REQUIRED)
 add_library(asio_impl STATIC ${CMAKE_SOURCE_DIR}/cmake/AsioImpl.cpp)
 target_compile_definitions(asio_impl PUBLIC ASIO_STANDALONE ASIO_SEPARATE_COMPILATION ASIO_NO_DEPRECATED)
 target_link_libraries(asio_impl PUBLIC lumi_options Threads::Threads)
+
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsCross.cmake)
+endif()

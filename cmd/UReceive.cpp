@@ -5,22 +5,9 @@
 #include <cstdio>
 #include <iostream>
 
-#include "UCodePage.h"
+#include "UConsoleText.h"
 #include "UHandleZudirir.h"
 #include "UParamNames.h"
-
-namespace {
-
-// Texts are 8-bit in the tools' code page; a POSIX console reads UTF-8.
-std::string ForConsole(const std::string& text) {
-#ifdef _WIN32
-  return text;
-#else
-  return AnsiToUtf8(text);
-#endif
-}
-
-}  // namespace
 
 bool TReceiveClass::PrintReplyTo(std::ostream& out, const uint8_t* reply, uint32_t length) {
   switch (AcceptReply(reply, length)) {

@@ -3,8 +3,10 @@
 //   Lumidor [--screenshot FILE]
 //
 // --screenshot FILE: after the first search, save a picture of the main
-// window to FILE (PNG) and quit; for demos and documentation on machines
-// without a display (run it under xvfb-run or with QT_QPA_PLATFORM=offscreen).
+// window to FILE (PNG), print the cameras listed (one line each: the row's
+// cells joined by " | ") and quit; for demos, documentation and checking a
+// build on machines without a display (run it under xvfb-run or with
+// QT_QPA_PLATFORM=offscreen).
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -12,6 +14,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "UDeviceGrid.h"
 #include "ULumidor.h"
 #include "UMain.h"
 #include "UPrompts.h"
@@ -28,7 +31,8 @@ int main(int argc, char* argv[]) {
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                      QStringLiteral("Save the main window to <file> after the first search, then quit."),
+                                      QStringLiteral("Save the main window to <file> after the first search, print the cameras "
+                                                     "listed, then quit."),
                                       QStringLiteral("file"));
   parser.addOption(screenshot);
   parser.process(app);
@@ -42,6 +46,12 @@ int main(int argc, char* argv[]) {
     QObject::connect(form.get(), &TFormMain::Ready, form.get(), [&form, file] {
       // Let the list and the status bar finish drawing first.
       QTimer::singleShot(300, form.get(), [&form, file] {
+        const TDeviceGrid& grid = *form->GridDevices;
+        for (int row = 0; row < grid.RowCount(); ++row) {
+          QStringList cells;
+          for (int column = 0; column < DeviceColumnCount; ++column) cells << grid.Cell(column, row);
+          std::printf("listed: %s\n", qPrintable(cells.join(QStringLiteral(" | "))));
+        }
         const bool saved = form->grab().save(file, "PNG");
         std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "screenshot saved to" : "cannot save screenshot to",
                      qPrintable(file));

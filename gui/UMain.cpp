@@ -47,7 +47,7 @@ TFormMain::TFormMain(TFormZudirir& zudirir, std::unique_ptr<TPrompts> prompts, c
   setObjectName(QStringLiteral("FormMain"));
   if (!Prompts_) Prompts_ = std::make_unique<TQtPrompts>(this);
   SettingsFile_ = settingsFile.isEmpty()
-                      ? AnsiToQString(SettingsFileName(QStringToAnsi(QCoreApplication::applicationFilePath())))
+                      ? QString::fromStdString(SettingsFileName(QCoreApplication::applicationFilePath().toStdString()))
                       : settingsFile;
   // While a UDP exchange listens the window keeps handling its events; a TCP
   // exchange blocks and shows the busy cursor instead.
@@ -187,7 +187,7 @@ void TFormMain::Timer1Timer() {
 // --------------------------------------------------------------- settings
 
 void TFormMain::LoadSettings(const QString& fileName) {
-  const TSettings settings = ::LoadSettings(QStringToAnsi(fileName));
+  const TSettings settings = ::LoadSettings(NativePath(fileName));
   EditServerPort->setText(QString::number(settings.Port));
   SaveFolder = settings.SaveFolder;
 }
@@ -196,7 +196,7 @@ void TFormMain::SaveSettings(const QString& fileName) {
   TSettings settings;
   settings.Port = EditServerPort->text().toInt();
   settings.SaveFolder = SaveFolder;
-  ::SaveSettings(QStringToAnsi(fileName), settings);
+  ::SaveSettings(NativePath(fileName), settings);
 }
 
 // --------------------------------------------------------------- enabling

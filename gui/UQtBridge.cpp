@@ -23,6 +23,13 @@ std::string QStringToAnsi(const QString& text) {
   return ansi;
 }
 
+std::filesystem::path NativePath(const QString& fileName) {
+  // From UTF-8, which every platform's path takes without a locale.
+  const QByteArray utf8 = fileName.toUtf8();
+  return std::filesystem::path(
+      std::u8string(reinterpret_cast<const char8_t*>(utf8.constData()), static_cast<size_t>(utf8.size())));
+}
+
 QStringList AnsiLinesToQStringList(const std::vector<std::string>& lines) {
   QStringList list;
   list.reserve(static_cast<qsizetype>(lines.size()));

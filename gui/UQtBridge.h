@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,10 @@ struct TJpegPicture;
 QString AnsiToQString(std::string_view ansi);
 // Back to 8-bit text; a character the code page lacks becomes '?'.
 std::string QStringToAnsi(const QString& text);
+
+// A file name as the system's file calls take it, whatever characters it
+// holds (the tools' 8-bit texts cannot carry every folder name).
+std::filesystem::path NativePath(const QString& fileName);
 
 QStringList AnsiLinesToQStringList(const std::vector<std::string>& lines);
 std::vector<std::string> QStringListToAnsiLines(const QStringList& lines);

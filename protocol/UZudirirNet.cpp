@@ -14,6 +14,7 @@
 #include "UErrors.h"
 #include "UReassembly.h"
 #include "UTools.h"
+#include "UUdpSocket.h"
 #include "UZudirir.h"
 
 #if defined(__linux__)
@@ -183,6 +184,7 @@ bool TFormZudirir::ExchangeUdp(const std::string& host, const std::string& targe
     if (ec) ThrowNetError(ec, "UDP bind to " + local.to_string());
     s.non_blocking(true, ec);
     if (ec) ThrowNetError(ec, "UDP socket");
+    IgnorePortUnreachable(s);
     u.Granted = SizeReceiveBuffer(s);
     u.Socket.emplace(std::move(s));
   }

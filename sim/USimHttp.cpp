@@ -1,14 +1,22 @@
 #include "USimHttp.h"
 
+#include <httplib.h>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
-#include <httplib.h>
-
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <thread>
 
 #include "USimLog.h"
@@ -53,19 +61,39 @@ bool BasicAuthMatches(const std::string& header, const std::string& user, const 
 
 namespace {
 
+#ifdef _WIN32
+using TSockLen = int;
+using TIoSize = int;
+constexpr int SendFlags = 0;  // Windows raises no signal on a closed peer
+int PollSocket(pollfd* p) { return ::WSAPoll(p, 1, 5000); }
+void CloseSocket(TSimSocket fd) {
+  ::shutdown(fd, SD_SEND);
+  ::closesocket(fd);
+}
+#else
+using TSockLen = socklen_t;
+using TIoSize = size_t;
+constexpr int SendFlags = MSG_NOSIGNAL;
+int PollSocket(pollfd* p) { return ::poll(p, 1, 5000); }
+void CloseSocket(TSimSocket fd) {
+  ::shutdown(fd, SHUT_WR);
+  ::close(fd);
+}
+#endif
+
 // A connected socket as cpp-httplib's stream, with bounded waits.
 class TFdStream : public httplib::Stream {
 public:
-  explicit TFdStream(int fd) : Fd_(fd) {}
+  explicit TFdStream(TSimSocket fd) : Fd_(fd) {}
   bool is_readable() const override { return Wait(POLLIN); }
   bool is_writable() const override { return Wait(POLLOUT); }
   ssize_t read(char* ptr, size_t size) override {
     if (!Wait(POLLIN)) return -1;
-    return ::recv(Fd_, ptr, size, 0);
+    return ::recv(Fd_, ptr, static_cast<TIoSize>(std::min<size_t>(size, INT32_MAX)), 0);
   }
   ssize_t write(const char* ptr, size_t size) override {
     if (!Wait(POLLOUT)) return -1;
-    return ::send(Fd_, ptr, size, MSG_NOSIGNAL);
+    return ::send(Fd_, ptr, static_cast<TIoSize>(std::min<size_t>(size, INT32_MAX)), SendFlags);
   }
   void get_remote_ip_and_port(std::string& ip, int& port) const override { Name(true, ip, port); }
   void get_local_ip_and_port(std::string& ip, int& port) const override { Name(false, ip, port); }
@@ -74,11 +102,11 @@ public:
 private:
   bool Wait(short events) const {
     pollfd p{Fd_, events, 0};
-    return ::poll(&p, 1, 5000) > 0;
+    return PollSocket(&p) > 0;
   }
   void Name(bool peer, std::string& ip, int& port) const {
     sockaddr_in a{};
-    socklen_t len = sizeof a;
+    TSockLen len = sizeof a;
     const int rc = peer ? ::getpeername(Fd_, reinterpret_cast<sockaddr*>(&a), &len)
                         : ::getsockname(Fd_, reinterpret_cast<sockaddr*>(&a), &len);
     if (rc != 0) return;
@@ -87,7 +115,7 @@ private:
     ip = buf;
     port = ntohs(a.sin_port);
   }
-  int Fd_;
+  TSimSocket Fd_;
 };
 
 // cpp-httplib's request handling on a socket the event loop accepted.
@@ -101,7 +129,7 @@ public:
 
 }  // namespace
 
-void ServeBackupConnection(int fd, const TSimBackupSnapshot& snap, TSimLog& log, const std::atomic<bool>& stopping) {
+void ServeBackupConnection(TSimSocket fd, const TSimBackupSnapshot& snap, TSimLog& log, const std::atomic<bool>& stopping) {
   TBackupServer server;
   std::string peer;
   server.Get(BackupPath, [&](const httplib::Request& req, httplib::Response& res) {
@@ -130,6 +158,5 @@ void ServeBackupConnection(int fd, const TSimBackupSnapshot& snap, TSimLog& log,
   });
   TFdStream stream(fd);
   server.Serve(stream);
-  ::shutdown(fd, SHUT_WR);
-  ::close(fd);
+  CloseSocket(fd);
 }

@@ -27,7 +27,14 @@ bool BasicAuthMatches(const std::string& header, const std::string& user, const 
 // Standard base64 decoding; false on characters outside the alphabet.
 bool Base64Decode(const std::string& text, std::string& out);
 
-// Serves one HTTP connection on a connected socket descriptor and closes it.
+// A connected socket as the system names it (a SOCKET on Windows).
+#ifdef _WIN32
+using TSimSocket = unsigned long long;
+#else
+using TSimSocket = int;
+#endif
+
+// Serves one HTTP connection on a connected socket and closes it.
 // Waits for a slow answer in small steps so that stopping stays quick.
-void ServeBackupConnection(int fd, const TSimBackupSnapshot& snapshot, TSimLog& log,
+void ServeBackupConnection(TSimSocket fd, const TSimBackupSnapshot& snapshot, TSimLog& log,
                            const std::atomic<bool>& stopping);

@@ -13,6 +13,7 @@
 #include "USimLog.h"
 #include "USimRequest.h"
 #include "USimUdpRules.h"
+#include "UUdpSocket.h"
 
 using asio::ip::tcp;
 using asio::ip::udp;
@@ -173,6 +174,7 @@ void TSimServer::OpenCamera(TNode& node, uint32_t address) {
   if (!ec) node.Udp.bind(ue, ec);
   if (!ec) node.Udp.non_blocking(true, ec);
   if (ec) fail("UDP", Options_.UdpPort, ec);
+  IgnorePortUnreachable(node.Udp);
   for (auto [acceptor, port, what] : {std::tuple{&node.Tcp, Options_.TcpPort, "TCP"},
                                       std::tuple{&node.Http, Options_.HttpPort, "HTTP"}}) {
     acceptor->open(tcp::v4(), ec);
@@ -203,6 +205,7 @@ void TSimServer::Start() {
   if (!ec && ReuseAddress_) Broadcast_.set_option(asio::socket_base::reuse_address(true), ec);
   if (!ec) Broadcast_.bind(be, ec);
   if (!ec) Broadcast_.non_blocking(true, ec);
+  if (!ec) IgnorePortUnreachable(Broadcast_);
   if (ec)
     throw std::runtime_error("cannot listen for broadcasts on " + BroadcastListen_ + " UDP port " +
                              std::to_string(Options_.UdpPort) + ": " + ec.message());
@@ -467,7 +470,7 @@ void TSimServer::AcceptHttp(TNode& node) {
     snap.DelayMs = HttpDelayMs(node.Camera.Config.Faults);
     asio::error_code re;
     socket->non_blocking(false, re);
-    const int fd = socket->release(re);
+    const TSimSocket fd = socket->release(re);
     if (re) return;
     HttpWorkers_->enqueue([this, fd, snap]() { ServeBackupConnection(fd, snap, Log_, Stopping_); });
   });

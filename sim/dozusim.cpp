@@ -1,8 +1,5 @@
 // dozusim: simulated ANPR cameras for the service tools' demo and tests.
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <iostream>
 
 #include <asio.hpp>
@@ -10,18 +7,10 @@
 #include "USimAddress.h"
 #include "USimLog.h"
 #include "USimOptions.h"
+#include "USimProcess.h"
 #include "USimServer.h"
 
 namespace {
-
-// A thousand cameras hold three sockets each.
-void RaiseFileLimit() {
-  rlimit r{};
-  if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
-    r.rlim_cur = r.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &r);
-  }
-}
 
 void PrintCameras(const std::vector<TSimCameraConfig>& cameras, const TSimOptions& o, const std::string& bcast,
                   TSimLog& log) {
@@ -47,7 +36,7 @@ void PrintCameras(const std::vector<TSimCameraConfig>& cameras, const TSimOption
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::signal(SIGPIPE, SIG_IGN);
+  PrepareProcess();
   TSimOptions options = DefaultOptions(ReadEnvironment());
   std::string error;
   if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -67,14 +56,14 @@ int main(int argc, char** argv) {
     std::cerr << "dozusim: " << error << "\n";
     return 2;
   }
-  RaiseFileLimit();
   TSimLog log(options.Verbosity, std::cout);
   asio::io_context io;
   try {
     TSimServer server(io, options, cameras, log);
     server.Start();
     PrintCameras(cameras, options, server.BroadcastListenAddress(), log);
-    asio::signal_set signals(io, SIGINT, SIGTERM);
+    asio::signal_set signals(io);
+    AddStopSignals(signals);
     asio::steady_timer runFor(io);
     auto stop = [&](const std::string& why) {
       log.Notice("dozusim stopping: " + why);
@@ -84,7 +73,7 @@ int main(int argc, char** argv) {
       io.stop();
     };
     signals.async_wait([&](asio::error_code ec, int sig) {
-      if (!ec) stop(sig == SIGINT ? "interrupted" : "terminated");
+      if (!ec) stop(StopReason(sig));
     });
     if (options.RunForSeconds > 0) {
       runFor.expires_after(std::chrono::milliseconds(static_cast<int64_t>(options.RunForSeconds * 1000)));

@@ -1,6 +1,8 @@
 #include "UImageInfo.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "CFunctions.h"
 #include "UCodePage.h"
@@ -27,17 +29,37 @@ bool BlockText(std::span<const uint8_t> p, std::string_view& text) {
 }
 
 // A part of a file name taken from a picture: separators (and NUL, which
-// would cut the name short) cannot move the file out of its folder.
-std::string NamePart(std::string text) {
-  for (char& c : text) {
-    if (c == '/' || c == '\\' || c == '\0'
+// would cut the name short) cannot move the file out of its folder. Windows
+// also refuses ":" (a drive or a stream), the wildcards, the redirections,
+// quotes and control characters; a picture with a plate such as "AB?12" must
+// still be saved.
+bool RefusedInName(char c) {
 #ifdef _WIN32
-        || c == ':'
+  return static_cast<unsigned char>(c) < 32 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
+#else
+  return c == '/' || c == '\\' || c == '\0';
 #endif
-    )
-      c = '_';
-  }
+}
+
+std::string NamePart(std::string text) {
+  for (char& c : text)
+    if (RefusedInName(c)) c = '_';
   return text;
+}
+
+// Windows takes these names as devices whatever folder they stand in.
+bool IsDeviceName(const std::string& name) {
+#ifdef _WIN32
+  std::string base = name.substr(0, name.find('.'));
+  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (const char* d : devices)
+    if (base == d) return true;
+  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' && base[3] <= '9';
+#else
+  (void)name;
+  return false;
+#endif
 }
 
 std::string Digits(int value, int width) {
@@ -141,6 +163,7 @@ std::string ImageFileName(const TImageInfo& info, const std::string& suffix, con
   // The folder of the day stays inside saveFolder: no "..", nor "..." that
   // Windows trims to it.
   if (!d.empty() && d.find_first_not_of('.') == std::string::npos) d.assign(d.size(), '_');
+  if (IsDeviceName(d)) d.insert(0, "_");
   std::string name = NamePart(info.NetbiosName) + "_" + d + "_" + NamePart(t);
   if (!info.Plate.empty()) name += "_" + NamePart(info.Plate);
   return saveFolder + PathDelim + d + PathDelim + name + suffix + ".jpg";

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "UCodePage.h"
 #include "UErrors.h"
 #include "UIniText.h"
 #include "UPaths.h"
@@ -19,7 +20,7 @@ constexpr std::string_view FileEol = "\r\n";
 constexpr std::string_view FileEol = "\n";
 #endif
 
-std::vector<std::string> ReadLines(const std::string& fileName) {
+std::vector<std::string> ReadLines(const std::filesystem::path& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) return {};
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -50,11 +51,16 @@ std::vector<std::string> RenderSettings(const std::vector<std::string>& existing
   return ini.Render();
 }
 
-TSettings LoadSettings(const std::string& fileName) { return ParseSettings(ReadLines(fileName)); }
+TSettings LoadSettings(const std::filesystem::path& fileName) { return ParseSettings(ReadLines(fileName)); }
 
-void SaveSettings(const std::string& fileName, const TSettings& settings) {
+void SaveSettings(const std::filesystem::path& fileName, const TSettings& settings) {
   const std::string text = JoinLines(RenderSettings(ReadLines(fileName), settings), FileEol);
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
   if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!out) throw EFileError("Cannot create file \"" + fileName + "\"");
+  if (!out) {
+    std::string name;
+    const std::u8string utf8 = fileName.u8string();
+    Utf8ToAnsi(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()), name);
+    throw EFileError("Cannot create file \"" + name + "\"");
+  }
 }

@@ -6,6 +6,7 @@
 // at close; other keys and sections in the file are kept.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,6 @@ TSettings ParseSettings(const std::vector<std::string>& lines);
 std::vector<std::string> RenderSettings(const std::vector<std::string>& existing, const TSettings& settings);
 
 // A missing or unreadable file reads as all defaults.
-TSettings LoadSettings(const std::string& fileName);
+TSettings LoadSettings(const std::filesystem::path& fileName);
 // Creates the file when missing. Throws EFileError when it cannot be written.
-void SaveSettings(const std::string& fileName, const TSettings& settings);
+void SaveSettings(const std::filesystem::path& fileName, const TSettings& settings);

@@ -1,42 +1,50 @@
 #include "THttpPeer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace {
 
 constexpr int PollMs = 50;
 constexpr auto RequestBound = std::chrono::seconds(5);
 
+void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(PollMs)); }
+
+// Some bytes into chunk: false when the client closed or failed; got 0 when
+// nothing came within one poll.
+bool Receive(asio::ip::tcp::socket& connection, char* chunk, size_t size, size_t& got) {
+  std::error_code ec;
+  got = connection.read_some(asio::buffer(chunk, size), ec);
+  if (ec == asio::error::would_block) {
+    got = 0;
+    Pause();
+    return true;
+  }
+  return !ec && got > 0;
+}
+
 }  // namespace
 
 THttpPeer::THttpPeer() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  if (s < 0) return;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(s, 8) != 0 ||
-      getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    close(s);
+  std::error_code ec;
+  Listener.open(asio::ip::tcp::v4(), ec);
+  if (!ec) Listener.bind({asio::ip::address_v4::loopback(), 0}, ec);
+  if (!ec) Listener.listen(8, ec);
+  if (!ec) Listener.non_blocking(true, ec);
+  if (ec) {
+    Listener.close(ec);
     return;
   }
-  Listener = s;
-  Port_ = ntohs(address.sin_port);
+  Port_ = Listener.local_endpoint(ec).port();
   Thread = std::thread([this] { Serve(); });
 }
 
 THttpPeer::~THttpPeer() {
   Stop = true;
   if (Thread.joinable()) Thread.join();
-  if (Listener >= 0) close(Listener);
+  std::error_code ec;
+  Listener.close(ec);
 }
 
 void THttpPeer::Script(std::vector<TAnswer> answers) {
@@ -52,47 +60,52 @@ std::vector<std::string> THttpPeer::Requests() const {
 
 void THttpPeer::Serve() {
   while (!Stop) {
-    pollfd p{Listener, POLLIN, 0};
-    if (poll(&p, 1, PollMs) <= 0) continue;
-    const int connection = accept(Listener, nullptr, nullptr);
-    if (connection < 0) continue;
+    std::error_code ec;
+    asio::ip::tcp::socket connection(Io);
+    Listener.accept(connection, ec);
+    if (ec) {
+      Pause();
+      continue;
+    }
+    connection.non_blocking(true, ec);
     TAnswer answer;
     {
       std::lock_guard<std::mutex> lock(Mutex);
       answer = Answers[std::min(NextAnswer++, Answers.size() - 1)];
     }
     ServeConnection(connection, answer);
-    close(connection);
+    connection.close(ec);
   }
 }
 
-bool THttpPeer::Write(int connection, const std::string& data) {
+bool THttpPeer::Write(asio::ip::tcp::socket& connection, const std::string& data) {
   size_t done = 0;
   while (done < data.size() && !Stop) {
-    pollfd p{connection, POLLOUT, 0};
-    if (poll(&p, 1, PollMs) <= 0) continue;
-    const ssize_t n = send(connection, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-    if (n <= 0) {
+    std::error_code ec;
+    const size_t n = connection.write_some(asio::buffer(data.data() + done, data.size() - done), ec);
+    if (ec == asio::error::would_block) {
+      Pause();
+      continue;
+    }
+    if (ec || n == 0) {
       ++ClientClosed;
       return false;
     }
-    done += static_cast<size_t>(n);
+    done += n;
     BytesSent += static_cast<uint64_t>(n);
   }
   return !Stop;
 }
 
 // Reads the request head (up to its empty line), then answers as scripted.
-void THttpPeer::ServeConnection(int connection, TAnswer answer) {
+void THttpPeer::ServeConnection(asio::ip::tcp::socket& connection, TAnswer answer) {
   std::string head;
   const auto until = std::chrono::steady_clock::now() + RequestBound;
   while (head.find("\r\n\r\n") == std::string::npos && !Stop && std::chrono::steady_clock::now() < until) {
-    pollfd p{connection, POLLIN, 0};
-    if (poll(&p, 1, PollMs) <= 0) continue;
     char chunk[1024];
-    const ssize_t got = recv(connection, chunk, sizeof chunk, 0);
-    if (got <= 0) return;
-    head.append(chunk, static_cast<size_t>(got));
+    size_t got = 0;
+    if (!Receive(connection, chunk, sizeof chunk, got)) return;
+    head.append(chunk, got);
   }
   {
     std::lock_guard<std::mutex> lock(Mutex);
@@ -133,13 +146,11 @@ void THttpPeer::ServeConnection(int connection, TAnswer answer) {
   }
   // Say nothing until the client gives up.
   while (!Stop) {
-    pollfd p{connection, POLLIN, 0};
-    if (poll(&p, 1, PollMs) > 0) {
-      char chunk[256];
-      if (recv(connection, chunk, sizeof chunk, 0) <= 0) {
-        ++ClientClosed;
-        return;
-      }
+    char chunk[256];
+    size_t got = 0;
+    if (!Receive(connection, chunk, sizeof chunk, got)) {
+      ++ClientClosed;
+      return;
     }
   }
 }

@@ -5,6 +5,8 @@
 // scripted for each connection in turn. Every wait is bounded; the
 // destructor stops it.
 
+#include <asio.hpp>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -28,7 +30,7 @@ public:
   THttpPeer(const THttpPeer&) = delete;
   THttpPeer& operator=(const THttpPeer&) = delete;
 
-  bool Listening() const { return Listener >= 0; }
+  bool Listening() const { return Listener.is_open(); }
   uint16_t Port() const { return Port_; }
 
   // How the connections are answered, in turn; the last one for the rest.
@@ -45,11 +47,12 @@ public:
 
 private:
   void Serve();
-  void ServeConnection(int connection, TAnswer answer);
+  void ServeConnection(asio::ip::tcp::socket& connection, TAnswer answer);
   // Writes all of data; false once the client has gone or the peer stops.
-  bool Write(int connection, const std::string& data);
+  bool Write(asio::ip::tcp::socket& connection, const std::string& data);
 
-  int Listener = -1;
+  asio::io_context Io;
+  asio::ip::tcp::acceptor Listener{Io};
   uint16_t Port_ = 0;
   std::atomic<bool> Stop{false};
   mutable std::mutex Mutex;

@@ -1,5 +1,6 @@
 #include "TLumidorRig.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,7 +13,11 @@ TLumidorRig::TLumidorRig(quint16 udpPort, std::optional<QByteArray> settings, co
   endpoints.UdpPort = udpPort;
   endpoints.Broadcast = broadcast.toStdString();
   Zudirir.SetEndpoints(endpoints);
-  const QString settingsFile = Dir.filePath(QStringLiteral("Lumidor.ini"));
+  // The program may live in a folder whose name the tools' 8-bit code page
+  // cannot write; its settings file beside it must work all the same.
+  const QString folder = Dir.filePath(QStringLiteral("Program \u0424\u0430\u0439\u043B\u044B \u00E9"));
+  QDir().mkpath(folder);
+  const QString settingsFile = QDir(folder).filePath(QStringLiteral("Lumidor.ini"));
   if (settings) {
     QFile file(settingsFile);
     if (file.open(QIODevice::WriteOnly)) file.write(*settings);

@@ -1,12 +1,7 @@
 #include "TTcpCameraPeer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -20,27 +15,24 @@ uint32_t WordAt(const uint8_t* p) {
 }  // namespace
 
 TTcpCameraPeer::TTcpCameraPeer() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  if (s < 0) return;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t size = sizeof address;
-  if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(s, 8) != 0 ||
-      getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    close(s);
+  std::error_code ec;
+  Listener.open(asio::ip::tcp::v4(), ec);
+  if (!ec) Listener.bind({asio::ip::address_v4::loopback(), 0}, ec);
+  if (!ec) Listener.listen(8, ec);
+  if (!ec) Listener.non_blocking(true, ec);
+  if (ec) {
+    Listener.close(ec);
     return;
   }
-  Listener = s;
-  Port_ = ntohs(address.sin_port);
+  Port_ = Listener.local_endpoint(ec).port();
   Thread = std::thread([this] { Serve(); });
 }
 
 TTcpCameraPeer::~TTcpCameraPeer() {
   Stop = true;
   if (Thread.joinable()) Thread.join();
-  if (Listener >= 0) close(Listener);
+  std::error_code ec;
+  Listener.close(ec);
 }
 
 void TTcpCameraPeer::SetReply(std::vector<uint8_t> reply) {
@@ -61,27 +53,40 @@ std::vector<std::vector<uint8_t>> TTcpCameraPeer::Requests() const {
 
 void TTcpCameraPeer::Serve() {
   while (!Stop) {
-    pollfd p{Listener, POLLIN, 0};
-    if (poll(&p, 1, PollMs) <= 0) continue;
-    const int connection = accept(Listener, nullptr, nullptr);
-    if (connection < 0) continue;
+    std::error_code ec;
+    asio::ip::tcp::socket connection(Io);
+    Listener.accept(connection, ec);
+    if (ec) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(PollMs));
+      continue;
+    }
+    connection.non_blocking(true, ec);
     ServeConnection(connection);
-    close(connection);
+    connection.close(ec);
   }
 }
 
 // Reads one request (header, then the payload it announces) and answers it,
 // or holds the connection until the client closes it or the peer stops.
-void TTcpCameraPeer::ServeConnection(int connection) {
+void TTcpCameraPeer::ServeConnection(asio::ip::tcp::socket& connection) {
+  // Some bytes, or false when the client closed; waits at most one poll.
+  const auto receive = [&connection](uint8_t* into, size_t size, size_t& got) {
+    std::error_code ec;
+    got = connection.read_some(asio::buffer(into, size), ec);
+    if (ec == asio::error::would_block) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(PollMs));
+      got = 0;
+      return true;
+    }
+    return !ec && got > 0;
+  };
   std::vector<uint8_t> request;
   const auto until = std::chrono::steady_clock::now() + RequestBound;
   size_t wanted = 24;
   while (request.size() < wanted && !Stop && std::chrono::steady_clock::now() < until) {
-    pollfd p{connection, POLLIN, 0};
-    if (poll(&p, 1, PollMs) <= 0) continue;
     uint8_t chunk[4096];
-    const ssize_t got = recv(connection, chunk, sizeof chunk, 0);
-    if (got <= 0) return;
+    size_t got = 0;
+    if (!receive(chunk, sizeof chunk, got)) return;
     request.insert(request.end(), chunk, chunk + got);
     if (request.size() >= 24) wanted = 24 + WordAt(request.data() + 20);
   }
@@ -95,15 +100,15 @@ void TTcpCameraPeer::ServeConnection(int connection) {
     answer = Answer;
   }
   if (answer) {
-    send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+    std::error_code ec;
+    connection.non_blocking(false, ec);
+    asio::write(connection, asio::buffer(reply), ec);
     return;
   }
   // Taken and never answered: wait for the client to give up.
   while (!Stop) {
-    pollfd p{connection, POLLIN, 0};
-    if (poll(&p, 1, PollMs) > 0) {
-      uint8_t chunk[256];
-      if (recv(connection, chunk, sizeof chunk, 0) <= 0) return;
-    }
+    uint8_t chunk[256];
+    size_t got = 0;
+    if (!receive(chunk, sizeof chunk, got)) return;
   }
 }

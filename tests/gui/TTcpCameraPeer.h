@@ -5,6 +5,8 @@
 // answered with the scripted reply, or never answered at all. Every request
 // is kept byte for byte. Every wait is bounded; the destructor stops it.
 
+#include <asio.hpp>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -18,7 +20,7 @@ public:
   TTcpCameraPeer(const TTcpCameraPeer&) = delete;
   TTcpCameraPeer& operator=(const TTcpCameraPeer&) = delete;
 
-  bool Listening() const { return Listener >= 0; }
+  bool Listening() const { return Listener.is_open(); }
   uint16_t Port() const { return Port_; }
 
   // The whole message sent back to every request; none: the connection is
@@ -31,9 +33,10 @@ public:
 
 private:
   void Serve();
-  void ServeConnection(int connection);
+  void ServeConnection(asio::ip::tcp::socket& connection);
 
-  int Listener = -1;
+  asio::io_context Io;
+  asio::ip::tcp::acceptor Listener{Io};
   uint16_t Port_ = 0;
   std::atomic<bool> Stop{false};
   mutable std::mutex Mutex;

@@ -4,9 +4,13 @@
 // Everything stays on loopback; every wait is bounded. Replies are put
 // together here by hand, independent of the library under test.
 
-#include <poll.h>
-
 #include <asio.hpp>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <poll.h>
+#endif
 
 #include "FreePort.h"
 
@@ -97,9 +101,14 @@ inline std::vector<Bytes> Fragments(const Bytes& message) {
   return out;
 }
 
-inline bool Readable(int fd, int timeoutMs) {
+template <class Handle>
+inline bool Readable(Handle fd, int timeoutMs) {
   pollfd p{fd, POLLIN, 0};
+#ifdef _WIN32
+  return ::WSAPoll(&p, 1, timeoutMs) > 0;
+#else
   return ::poll(&p, 1, timeoutMs) > 0;
+#endif
 }
 
 // UDP sockets sharing one port on the wildcard address (so a broadcast to

@@ -4,6 +4,10 @@
 // or in the background with a log a test can wait on (TRunningProgram, how
 // dozusim runs beside a test). Every wait is bounded.
 
+#ifdef _WIN32
+#include "RunProgramWin.h"
+#else
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -202,3 +206,5 @@ private:
 };
 
 }  // namespace peer
+
+#endif  // _WIN32

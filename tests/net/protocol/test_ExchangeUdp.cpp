@@ -6,7 +6,9 @@
 #include <set>
 
 #include "LoopbackPeer.h"
+#include "UUdpSocket.h"
 #include "UZudirir.h"
+#include "Wine.h"
 
 namespace {
 
@@ -77,6 +79,10 @@ TEST_F(UdpExchange, MultiFragmentReplyReachesTheHandlerOnce) {
   EXPECT_TRUE(Zudirir.ExchangeUdp("127.0.0.1", "", Request(), ReplyRef, 1, Recorder()));
   ASSERT_EQ(Calls.size(), 1u);
   EXPECT_EQ(Calls[0].Reply, reply);
+  // The system takes the switch (a no-op where there is nothing to switch off).
+  asio::io_context io;
+  asio::ip::udp::socket s(io, asio::ip::udp::v4());
+  EXPECT_TRUE(IgnorePortUnreachable(s));
 }
 
 TEST_F(UdpExchange, NoReplyGivesFalseAfterTheSilentPolls) {
@@ -105,6 +111,10 @@ TEST_F(UdpExchange, BadFragmentsAreDropped) {
   EXPECT_TRUE(Zudirir.ExchangeUdp("127.0.0.1", "", Request(), ReplyRef, 2, Recorder()));
   ASSERT_EQ(Calls.size(), 1u);
   EXPECT_EQ(Calls[0].Reply, reply);
+  // The system takes the switch (a no-op where there is nothing to switch off).
+  asio::io_context io;
+  asio::ip::udp::socket s(io, asio::ip::udp::v4());
+  EXPECT_TRUE(IgnorePortUnreachable(s));
 }
 
 TEST_F(UdpExchange, StaleDatagramIsNotTakenForTheNextReply) {
@@ -174,6 +184,11 @@ TEST_F(UdpExchange, BroadcastNamingOneDeviceCarriesItsMac) {
 
 TEST_F(UdpExchange, LocalAddressIsTheSource) {
   Peer.Start([](const auto&) { return std::vector<Bytes>{}; });
+  Zudirir.SetLocalAddress("not an address");
+  EXPECT_THROW(Zudirir.ExchangeUdp("127.0.0.1", "", Request(), ReplyRef, 1, nullptr), ESocketError);
+  if (RunningUnderWine())
+    GTEST_SKIP() << "Wine binds a UDP socket bound to one loopback address to the wildcard address instead, so "
+                    "datagrams leave from 127.0.0.1; skipped under Wine";
   Zudirir.SetLocalAddress("127.0.0.2");
   Zudirir.ExchangeUdp("127.0.0.1", "", Request(), ReplyRef, 1, nullptr);
   Zudirir.SetLocalAddress("127.0.0.3");  // reopens the socket on the new address
@@ -181,8 +196,31 @@ TEST_F(UdpExchange, LocalAddressIsTheSource) {
   ASSERT_TRUE(Peer.WaitRequests(2));
   EXPECT_EQ(Peer.Requests()[0].From.address().to_string(), "127.0.0.2");
   EXPECT_EQ(Peer.Requests()[1].From.address().to_string(), "127.0.0.3");
-  Zudirir.SetLocalAddress("not an address");
-  EXPECT_THROW(Zudirir.ExchangeUdp("127.0.0.1", "", Request(), ReplyRef, 1, nullptr), ESocketError);
+}
+
+// A request to an address where nothing listens draws an ICMP
+// port-unreachable. Windows would report it as a failed receive on the
+// exchange's socket, ending this exchange and the next search with "Connection
+// reset by peer"; both must simply hear nothing, or hear the camera that is there.
+TEST_F(UdpExchange, DeadAddressNeverAbortsAnExchangeOrTheNextSearch) {
+  const Bytes reply = peer::Reply(4096, 0, peer::Record(12000, peer::Word(77)));
+  Peer.Start([&](const auto&) { return peer::Fragments(reply); });
+  TZudirirEndpoints dead;
+  dead.UdpPort = peer::FreeUdpPort();
+  dead.Broadcast = "127.255.255.255";
+  Zudirir.SetEndpoints(dead);
+  for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(EXPECT_FALSE(Zudirir.ExchangeUdp("127.0.0.1", "", Request(), ReplyRef, 2, Recorder())));
+  EXPECT_NO_THROW(Zudirir.ExchangeUdp("127.0.0.1", "", Request(), ReplyRef, 0, Recorder()));  // sends, does not listen
+  TZudirirEndpoints live = dead;
+  live.UdpPort = Peer.Port();
+  Zudirir.SetEndpoints(live);
+  EXPECT_NO_THROW(EXPECT_TRUE(Zudirir.ExchangeUdp("", "", Request(), ReplyRef, 3, Recorder())));
+  ASSERT_EQ(Calls.size(), 1u);
+  EXPECT_EQ(Calls[0].Reply, reply);
+  // The system takes the switch (a no-op where there is nothing to switch off).
+  asio::io_context io;
+  asio::ip::udp::socket s(io, asio::ip::udp::v4());
+  EXPECT_TRUE(IgnorePortUnreachable(s));
 }
 
 class ThreeDevices : public UdpExchange {

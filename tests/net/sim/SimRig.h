@@ -13,13 +13,20 @@
 
 #include "FreePort.h"
 #include "RunProgram.h"
+#include "Wine.h"
 
 namespace sim {
 
 class SimRig : public ::testing::Test {
 protected:
   SimRig() : UdpPort(peer::FreeUdpPort()), TcpPort(peer::FreeTcpPort()), HttpPort(peer::FreeTcpPort()) {
-    for (const auto& [k, v] : Env()) setenv(k.c_str(), v.c_str(), 1);
+    for (const auto& [k, v] : Env()) {
+#ifdef _WIN32
+      _putenv_s(k.c_str(), v.c_str());
+#else
+      setenv(k.c_str(), v.c_str(), 1);
+#endif
+    }
   }
 
   std::map<std::string, std::string> Env() const {
@@ -27,6 +34,14 @@ protected:
             {"ZUDIRIR_TCP_PORT", std::to_string(TcpPort)},
             {"ZUDIRIR_HTTP_PORT", std::to_string(HttpPort)},
             {"ZUDIRIR_BROADCAST", "127.255.255.255"}};
+  }
+
+  void SetUp() override {
+    if (RunningUnderWine())
+      GTEST_SKIP() << "dozusim.exe cannot run several cameras under Wine (Wine binds a UDP socket bound to one "
+                      "loopback address to the wildcard address, so the cameras' sockets collide), and a Windows "
+                      "program cannot start the Linux dozusim; the Windows tools are run against the Linux dozusim "
+                      "by tests/net/windows instead";
   }
 
   // Starts the cameras; fails the test when they do not come up.

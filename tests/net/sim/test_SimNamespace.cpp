@@ -4,19 +4,25 @@
 // root; skipped otherwise.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "RunProgram.h"
 
 namespace {
 
-size_t Count(const std::string& text, const std::string& what) {
+[[maybe_unused]] size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
 }
 
 TEST(SimInNamespace, RealPortsAndRealBroadcast) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the private network namespace is made by scripts/netns-run, a Linux script that a Windows "
+                  "program cannot start; skipped";
+#else
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make a private network namespace (unshare -n); skipped";
   // Camera 3 thinks it is 192.168.9.9/24: it answers the PC at 10.77.0.1 by
   // broadcast, which is how a camera with a wrong address is still found.
@@ -44,6 +50,7 @@ TEST(SimInNamespace, RealPortsAndRealBroadcast) {
   EXPECT_NE(r.Err.find("UDP 1003, TCP 31000, HTTP 80, broadcasts taken on 0.0.0.0"), std::string::npos) << r.Err;
   EXPECT_EQ(Count(r.Err, "(broadcast) MSG_DEVICE_INFO(4096)"), 3u) << r.Err;
   EXPECT_NE(r.Err.find("by broadcast to 255.255.255.255:"), std::string::npos) << r.Err;
+#endif
 }
 
 }  // namespace

@@ -63,8 +63,13 @@ TEST(PrintReply, Lines) {
        Msg(4096, 0, {Rec(12008, {'c', 'a', 'm', 0}), Rec(12001, {0x4E, 0x3D, 0x2C, 0x1B, 0x0A, 0, 0, 0}),
                      Rec(12007, {1, 0, 0, 0})}),
        "12008; NETBIOSNAME; cam\n12001; MAC_ADDRESS; 00-0A-1B-2C-3D-4E\n12007; DHCP; 1\n"},
+#ifdef _WIN32
+      // Not a console (the test's output is a pipe): the 8-bit text as it is.
+      {"8-bit text as it is", Msg(4096, 0, {Rec(12008, {0xC3, 0xA9, 0})}), "12008; NETBIOSNAME; \xE9\n"},
+#else
       {"8-bit text shown as UTF-8 on the console", Msg(4096, 0, {Rec(12008, {0xC3, 0xA9, 0})}),
        "12008; NETBIOSNAME; \xC3\xA9\n"},
+#endif
       {"list files prints nothing", Msg(4126, 0, {Rec(12002, {1, 2, 3, 4})}), ""},
       {"read file prints nothing", Msg(4100, 0, {Rec(12002, {1, 2, 3, 4})}), ""},
       {"status 5 prints nothing", Msg(4096, 5, {Rec(12002, {1, 2, 3, 4})}), ""},

@@ -240,4 +240,40 @@ TEST(ImageInfo, ImageFileName) {
             "pics" + Sep + "__" + Sep + "C_D_E____123456_.._.._x_y_BW.jpg");
 }
 
+// What a camera writes into a picture may hold characters that the
+// computer's file system refuses in names; the picture is saved all the same.
+TEST(ImageInfo, ImageFileNameKeepsToWhatTheFileSystemTakes) {
+  TImageInfo info;
+  info.NetbiosName = "CAM|1";
+  info.Date = "2014-05-06";
+  info.Time = "12:34:56";
+  const TDateTime now = EncodeDateTime({2023, 1, 2, 3, 4, 5, 0});
+  struct Case {
+    const char* name;
+    std::string plate;
+    std::string date;
+    std::string windows;  // the file name on Windows
+    std::string posix;    // and elsewhere, where only the separators matter
+  } cases[] = {
+      {"wildcards and redirections", "A?B*<C>", "2014-05-06", "20140506" + Sep + "CAM_1_20140506_123456_A_B__C__BW.jpg",
+       "20140506/CAM|1_20140506_123456_A?B*<C>_BW.jpg"},
+      {"drive, quote and control characters", "C:\"D\t", "2014-05-06",
+       "20140506" + Sep + "CAM_1_20140506_123456_C__D__BW.jpg", "20140506/CAM|1_20140506_123456_C:\"D\t_BW.jpg"},
+      {"a day folder named like a device", "X", "NUL", "_NUL" + Sep + "CAM_1__NUL_123456_X_BW.jpg",
+       "NUL/CAM|1_NUL_123456_X_BW.jpg"},
+      {"a device name with a dot", "X", "com1.x", "_com1.x" + Sep + "CAM_1__com1.x_123456_X_BW.jpg",
+       "com1.x/CAM|1_com1.x_123456_X_BW.jpg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    info.Plate = c.plate;
+    info.Date = c.date;
+#ifdef _WIN32
+    EXPECT_EQ(ImageFileName(info, "_BW", "C:\\pics", now), "C:\\pics" + Sep + c.windows);
+#else
+    EXPECT_EQ(ImageFileName(info, "_BW", "pics", now), "pics/" + c.posix);
+#endif
+  }
+}
+
 }  // namespace

@@ -54,6 +54,14 @@ TEST(Settings, RenderKeepsEverythingElse) {
             (Lines{"[view]", "zoom=2", "", "[options]", "path=/pics", "extra=1", "port=4000", ""}));
 }
 
+// The settings file ends its lines as text files do on the platform: CR LF on Windows.
+std::string WithFileLineEnds(std::string text) {
+#ifdef _WIN32
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) text.insert(at, 1, '\r');
+#endif
+  return text;
+}
+
 class SettingsFile : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -76,7 +84,7 @@ TEST_F(SettingsFile, FirstStartThenCloseWritesTheDefaults) {
   const TSettings s = LoadSettings(file);
   EXPECT_EQ(s, TSettings{});
   SaveSettings(file, s);
-  EXPECT_EQ(Read(), "[options]\nport=32000\npath=\n\n");
+  EXPECT_EQ(Read(), WithFileLineEnds("[options]\nport=32000\npath=\n\n"));
   EXPECT_EQ(LoadSettings(file), s);
 }
 
@@ -86,7 +94,7 @@ TEST_F(SettingsFile, SaveKeepsOtherSectionsAndRoundTrips) {
   EXPECT_EQ(s.Port, 32001);
   s.SaveFolder = "/srv/pics \xE4";
   SaveSettings(file, s);
-  EXPECT_EQ(Read(), "[options]\nport=32001\nlang=de\npath=/srv/pics \xE4\n\n[recent]\nfile=a.jpg\n\n");
+  EXPECT_EQ(Read(), WithFileLineEnds("[options]\nport=32001\nlang=de\npath=/srv/pics \xE4\n\n[recent]\nfile=a.jpg\n\n"));
   EXPECT_EQ(LoadSettings(file), s);
 }
 

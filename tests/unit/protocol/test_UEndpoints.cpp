@@ -6,6 +6,12 @@
 
 namespace {
 
+#ifdef _WIN32
+// An empty value removes the variable on Windows.
+void setenv(const char* name, const char* value, int) { _putenv_s(name, value); }
+void unsetenv(const char* name) { _putenv_s(name, ""); }
+#endif
+
 // Restores the four variables whatever a case set.
 class EndpointsFromEnvironment : public ::testing::Test {
 protected:

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <iphlpapi.h>
+#include <netioapi.h>
+#else
 #include <arpa/inet.h>
+#endif
 #ifdef __linux__
 #include <sched.h>
 #include <sys/wait.h>
@@ -9,6 +16,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "UNIC.h"
 
@@ -65,6 +76,44 @@ TEST(NIC, ListingSkipsLoopback) {
   }
   EXPECT_LE(LocalHostName().size(), 15u);
 }
+
+#ifdef _WIN32
+// The socket control request lists what the system's adapter list holds:
+// every IPv4 address of an adapter that is up, loopback left out, with its mask.
+TEST(NIC, AgreesWithTheSystemAdapterList) {
+  ULONG size = 16384;
+  std::vector<uint8_t> area(size);
+  ULONG rc = ERROR_BUFFER_OVERFLOW;
+  for (int attempt = 0; attempt < 3 && rc == ERROR_BUFFER_OVERFLOW; ++attempt) {
+    area.resize(size);
+    rc = GetAdaptersAddresses(AF_INET, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER,
+                              nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(area.data()), &size);
+  }
+  ASSERT_EQ(rc, static_cast<ULONG>(NO_ERROR));
+  std::set<std::string> adapters;
+  for (auto* a = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(area.data()); a; a = a->Next) {
+    if (a->IfType == IF_TYPE_SOFTWARE_LOOPBACK || a->OperStatus != IfOperStatusUp) continue;
+    for (auto* u = a->FirstUnicastAddress; u; u = u->Next) {
+      sockaddr_in in{};
+      std::memcpy(&in, u->Address.lpSockaddr, sizeof in);
+      ULONG mask = 0;
+      ConvertLengthToIpv4Mask(u->OnLinkPrefixLength, &mask);
+      adapters.insert(DottedAddress(in.sin_addr.s_addr) + "/" + DottedAddress(mask));
+    }
+  }
+  TNetworkInterfaceList list;
+  ListLocalInterfaces(list);
+  std::set<std::string> listed;
+  for (const TNetworkInterface& nic : list) listed.insert(nic.Address + "/" + nic.Netmask);
+  EXPECT_EQ(listed, adapters);
+  // The test command runs this inside a network namespace with an address of
+  // its own, and names it here.
+  const char* expected = std::getenv("LUMI_EXPECT_INTERFACE");
+  if (expected == nullptr || *expected == 0)
+    GTEST_SKIP() << "no interface to look for: LUMI_EXPECT_INTERFACE (address/mask) is not set";
+  EXPECT_EQ(listed.count(expected), 1u) << expected;
+}
+#endif
 
 #ifdef __linux__
 // Inside a private network namespace of its own, with two known addresses.
