@@ -75,9 +75,6 @@ public:
 
   // The picture as shown (1:1).
   const QImage& Picture() const { return Picture_; }
-  // The boxes' sizes as set, which the number fields show.
-  TSize MinBoxSize() const { return MinBox_; }
-  TSize MaxBoxSize() const { return MaxBox_; }
 
   // ---- Controls.
   QWidget* PanelLeft;
@@ -148,5 +145,5 @@ private:
   TPrompts& Prompts;
   TFormMain* Main;
   QImage Picture_;
-  TSize MinBox_, MaxBox_;
+  TSize MinBox_, MaxBox_;  // the boxes' sizes as set, which the number fields show
 };

@@ -6,7 +6,7 @@
 #include <QTextCursor>
 #include <QTimeEdit>
 
-#include "UDeviceTimeWords.h"
+#include "UDatePickers.h"
 #include "UErrorReport.h"
 #include "UMain.h"
 #include "UMainCommands.h"

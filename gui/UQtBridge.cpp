@@ -37,13 +37,6 @@ QStringList AnsiLinesToQStringList(const std::vector<std::string>& lines) {
   return list;
 }
 
-std::vector<std::string> QStringListToAnsiLines(const QStringList& lines) {
-  std::vector<std::string> list;
-  list.reserve(static_cast<size_t>(lines.size()));
-  for (const QString& line : lines) list.push_back(QStringToAnsi(line));
-  return list;
-}
-
 QImage JpegToQImage(const TJpegPicture& picture) {
   if (picture.Width <= 0 || picture.Height <= 0) return {};
   const qsizetype stride = static_cast<qsizetype>(picture.Width) * 3;

@@ -22,7 +22,6 @@ std::string QStringToAnsi(const QString& text);
 std::filesystem::path NativePath(const QString& fileName);
 
 QStringList AnsiLinesToQStringList(const std::vector<std::string>& lines);
-std::vector<std::string> QStringListToAnsiLines(const QStringList& lines);
 
 // The pixels of a decoded JPEG picture as a QImage (a deep copy).
 QImage JpegToQImage(const TJpegPicture& picture);

@@ -128,7 +128,6 @@ public:
   // oldest first; their sockets are to be closed without reading them again.
   std::vector<TConnectionId> TakeClosed();
   uint64_t ClosedCount() const { return ClosedCount_; }
-  bool Holding() const { return NextDeadline().has_value(); }
 
   // Bytes dropped so far: timed out, disconnected, or of oversized headers.
   uint64_t DroppedBytes() const { return DroppedBytes_; }

@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
-#include "UDeviceTimeWords.h"
+#include "UDatePickers.h"
+#include "UMessages.h"
 
 namespace {
 
-TEST(DeviceTimeWords, PacksDateTimeIntoThreeWords) {
+// The three TIME words "Write" sends for a value, as the request carries them
+// after the record's identifier and length.
+std::array<uint32_t, 3> SentTimeWords(TDateTime value) {
+  const TZudirirMsg msg = BuildSetDateTime(value);
+  return {msg.Payload.at(2), msg.Payload.at(3), msg.Payload.at(4)};
+}
+
+TEST(DatePickers, ClockPackedIntoThreeWords) {
   struct Case {
     TDateTimeParts when;
     uint32_t w1, w2, w3;
@@ -17,14 +26,14 @@ TEST(DeviceTimeWords, PacksDateTimeIntoThreeWords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when.Year);
-    const auto w = DeviceTimeWords(EncodeDateTime(c.when));
+    const auto w = SentTimeWords(EncodeDateTime(c.when));
     EXPECT_EQ(w[0], c.w1);
     EXPECT_EQ(w[1], c.w2);
     EXPECT_EQ(w[2], c.w3);
   }
 }
 
-TEST(DeviceTimeWords, DatePickerReadsItsText) {
+TEST(DatePickers, DatePickerReadsItsText) {
   const TDateTime now = EncodeDateTime({2015, 3, 7, 9, 5, 3, 250});
   struct Case {
     std::string text;
@@ -44,10 +53,10 @@ TEST(DeviceTimeWords, DatePickerReadsItsText) {
   }
 }
 
-TEST(DeviceTimeWords, WriteTakesTheDayOfTheDateAndTheTimeOfDayOfTheTime) {
+TEST(DatePickers, WriteTakesTheDayOfTheDateAndTheTimeOfDayOfTheTime) {
   const TDateTime time = EncodeDateTime({2001, 1, 1, 12, 30, 0});
   // The initial "0000-00-00" sends 1899-12-30 with the picker's time.
-  const auto w = DeviceTimeWords(CombineDateAndTime(DatePickerValue("0000-00-00", 0), time));
+  const auto w = SentTimeWords(CombineDateAndTime(DatePickerValue("0000-00-00", 0), time));
   EXPECT_EQ(w[0], 0x076B0C1Eu);
   EXPECT_EQ(w[1], 0x001E000Cu);
   EXPECT_EQ(w[2], 0u);
