@@ -8,46 +8,46 @@
 #include <vector>
 
 #include "UDeviceRows.h"
+#include "UQtBridge.h"
 
 namespace {
 
-struct TColumnSpec {
-  const char* Header;
-  int Width;
-  bool Shown;
-};
+const TDeviceColumnSpec& Spec(int column) { return DeviceColumns[static_cast<size_t>(column)]; }
 
-constexpr TColumnSpec Columns[DeviceColumnCount] = {
-    {"SN", 70, true},          {"DHCP", 60, false},        {"IP address", 100, true},
-    {"Netmask", 100, false},   {"Gateway", 100, false},    {"MAC address", 140, true},
-    {"Hostname", 180, true},   {"Description", 300, true},
-};
-
-// Serial numbers sort as numbers (800 before 1200); the DHCP box as a
-// boolean; every other column as text.
+// Each column sorts as its row in the column table says.
 class TDeviceSortProxy : public QSortFilterProxyModel {
 public:
   using QSortFilterProxyModel::QSortFilterProxyModel;
 
 protected:
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
-    switch (left.column()) {
-      case colSN:
+    switch (Spec(left.column()).Sort) {
+      case TColumnSort::Number:
         return left.data().toString().toLongLong() < right.data().toString().toLongLong();
-      case colDHCP:
+      case TColumnSort::Check:
         return left.data(Qt::CheckStateRole).toInt() < right.data(Qt::CheckStateRole).toInt();
-      default:
-        return QString::localeAwareCompare(left.data().toString(), right.data().toString()) < 0;
+      case TColumnSort::Text:
+        break;
     }
+    return QString::localeAwareCompare(left.data().toString(), right.data().toString()) < 0;
   }
 };
+
+// A cell as the column table says: a check box for a flag, else its text.
+void SetCell(QStandardItem& item, int column, const TDeviceInfo& device) {
+  if (const TDeviceColumnSpec& spec = Spec(column); spec.Flag) {
+    item.setCheckState(device.*spec.Flag ? Qt::Checked : Qt::Unchecked);
+  } else {
+    item.setText(AnsiToQString(DeviceCellText(device, static_cast<TDeviceColumn>(column))));
+  }
+}
 
 }  // namespace
 
 TDeviceGrid::TDeviceGrid(QWidget* parent) : QTableView(parent) {
   Rows = new QStandardItemModel(0, DeviceColumnCount, this);
   for (int c = 0; c < DeviceColumnCount; ++c) {
-    Rows->setHeaderData(c, Qt::Horizontal, tr(Columns[c].Header));
+    Rows->setHeaderData(c, Qt::Horizontal, tr(Spec(c).Header));
   }
   Sorted = new TDeviceSortProxy(this);
   Sorted->setSourceModel(Rows);
@@ -66,8 +66,8 @@ TDeviceGrid::TDeviceGrid(QWidget* parent) : QTableView(parent) {
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   for (int c = 0; c < DeviceColumnCount; ++c) {
-    setColumnWidth(c, Columns[c].Width);
-    setColumnHidden(c, !Columns[c].Shown);
+    setColumnWidth(c, Spec(c).Width);
+    setColumnHidden(c, !Spec(c).Shown);
   }
   // The description takes what the other columns leave, so the list needs
   // no sideways scrolling at the window's usual size.
@@ -126,8 +126,8 @@ quint64 TDeviceGrid::RowId(int row) const {
   return Sorted->index(row, colSN).data(Qt::UserRole).toULongLong();
 }
 
-void TDeviceGrid::WriteRow(const QStringList& cells, bool dhcp) {
-  const QString key = cells.value(colSN);
+void TDeviceGrid::WriteRow(const TDeviceInfo& device) {
+  const QString key = AnsiToQString(DeviceCellText(device, colSN));
   // As UTF-8 no two different texts become equal, so the match stays exact.
   std::vector<std::string> snTexts;
   snTexts.reserve(static_cast<size_t>(RowCount()));
@@ -139,12 +139,8 @@ void TDeviceGrid::WriteRow(const QStringList& cells, bool dhcp) {
     for (int c = 0; c < DeviceColumnCount; ++c) {
       auto* item = new QStandardItem;
       item->setEditable(false);
-      if (c == colDHCP) {
-        item->setCheckable(true);
-        item->setCheckState(dhcp ? Qt::Checked : Qt::Unchecked);
-      } else {
-        item->setText(cells.value(c));
-      }
+      if (Spec(c).Flag) item->setCheckable(true);
+      SetCell(*item, c, device);
       items.append(item);
     }
     items[colSN]->setData(++LastRowId, Qt::UserRole);
@@ -153,14 +149,18 @@ void TDeviceGrid::WriteRow(const QStringList& cells, bool dhcp) {
   }
   const int source = Sorted->mapToSource(Sorted->index(found, colSN)).row();
   Sorted->setDynamicSortFilter(false);
+  for (int c = 0; c < DeviceColumnCount; ++c) SetCell(*Rows->item(source, c), c, device);
+  Sorted->setDynamicSortFilter(true);
+}
+
+void TDeviceGrid::ReadRow(int row, TDeviceInfo& device) const {
   for (int c = 0; c < DeviceColumnCount; ++c) {
-    if (c == colDHCP) {
-      Rows->item(source, c)->setCheckState(dhcp ? Qt::Checked : Qt::Unchecked);
+    if (const TDeviceColumnSpec& spec = Spec(c); spec.Flag) {
+      device.*spec.Flag = Sorted->index(row, c).data(Qt::CheckStateRole).toInt() == Qt::Checked;
     } else {
-      Rows->item(source, c)->setText(cells.value(c));
+      TakeDeviceCellText(device, static_cast<TDeviceColumn>(c), QStringToAnsi(Cell(c, row)));
     }
   }
-  Sorted->setDynamicSortFilter(true);
 }
 
 // Clicking the selected row again must not run the selection events (it

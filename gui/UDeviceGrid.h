@@ -6,20 +6,10 @@
 #include <QTableView>
 #include <functional>
 
+#include "UDeviceColumns.h"
+
 class QStandardItemModel;
 class QSortFilterProxyModel;
-
-enum TDeviceColumn {
-  colSN,
-  colDHCP,
-  colIPADDR,
-  colNETMASK,
-  colGATEWAY,
-  colMACADDR,
-  colHOSTNAME,
-  colDESCRIPTION,
-  DeviceColumnCount
-};
 
 class TDeviceGrid : public QTableView {
   Q_OBJECT
@@ -36,11 +26,13 @@ public:
   QString Cell(int column, int row) const;
   bool Checked(int row) const;  // the DHCP check box
 
-  // Writes one camera's row whole, for the reply dispatcher: the row
-  // FindDeviceRow picks for the SN text among the displayed ones, or a new
-  // row. cells holds a text per column (the DHCP column's is not used). The
-  // list sorts itself again once, after the whole row is written.
-  void WriteRow(const QStringList& cells, bool dhcp);
+  // Writes one camera's row whole, every column as the column table says,
+  // for the reply dispatcher: the row FindDeviceRow picks for the SN text
+  // among the displayed ones, or a new row. The list sorts itself again once,
+  // after the whole row is written.
+  void WriteRow(const TDeviceInfo& device);
+  // Takes what a row shows into device; its other fields stay as they are.
+  void ReadRow(int row, TDeviceInfo& device) const;
 
   // Asked before a row is selected by a click, a key or SelectRow; clearing
   // accept refuses the selection.

@@ -144,7 +144,6 @@ public:
   bool HandleReply(const uint8_t* reply, uint32_t length);
   void SearchDevices(const std::string& address);
   void CopyRowToDevice(int row);
-  void UpdateDeviceRow(const TDeviceInfo& device);
   void ShowImageInfo(TPictureBox* picture, TImageInfo& info, QPlainTextEdit* memo, bool allowEdit,
                      bool allowCapture);
   // The picture pane of an image kind (0 black-and-white, 1 colour).

@@ -86,7 +86,8 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
     if (transit) AddMessageLine(PeerAddress, named.Name, named.Value, valueBytes);
   });
 
-  if (header.MsgNumber == MSG_DEVICE_INFO) UpdateDeviceRow(reported);
+  // The camera's row, by its serial number, or a new one.
+  if (header.MsgNumber == MSG_DEVICE_INFO) GridDevices->WriteRow(reported);
   UpdateControls();
   return true;
 }
@@ -119,19 +120,4 @@ uint32_t TFormMain::CommandTcp(const char* command, const std::string& host, con
     return Zudirir().ExchangeTcp(host, msg,
                                  [this](const uint8_t* bytes, uint32_t length) { return HandleReply(bytes, length); });
   });
-}
-
-// Writes the camera a device information message described into the row of
-// its serial number, or a new row, whole.
-void TFormMain::UpdateDeviceRow(const TDeviceInfo& device) {
-  QStringList cells;
-  for (int c = 0; c < DeviceColumnCount; ++c) cells.append(QString());
-  cells[colSN] = QString::number(device.SerialNumber);
-  cells[colIPADDR] = AnsiToQString(device.IpAddress);
-  cells[colNETMASK] = AnsiToQString(device.Netmask);
-  cells[colGATEWAY] = AnsiToQString(device.Gateway);
-  cells[colMACADDR] = AnsiToQString(device.MacAddress);
-  cells[colHOSTNAME] = AnsiToQString(device.HostName);
-  cells[colDESCRIPTION] = AnsiToQString(device.Description);
-  GridDevices->WriteRow(cells, device.Dhcp);
 }

@@ -65,16 +65,7 @@ void TFormMain::GridDevicesSelectCell(int, int row) {
 
 // The row becomes the current device: everything a command or a dialog takes
 // from the selected camera is that camera's.
-void TFormMain::CopyRowToDevice(int row) {
-  CurrentDevice.SerialNumber = GridDevices->Cell(colSN, row).toInt();
-  CurrentDevice.Description = QStringToAnsi(GridDevices->Cell(colDESCRIPTION, row));
-  CurrentDevice.Dhcp = GridDevices->Checked(row);
-  CurrentDevice.IpAddress = QStringToAnsi(GridDevices->Cell(colIPADDR, row));
-  CurrentDevice.Netmask = QStringToAnsi(GridDevices->Cell(colNETMASK, row));
-  CurrentDevice.Gateway = QStringToAnsi(GridDevices->Cell(colGATEWAY, row));
-  CurrentDevice.MacAddress = QStringToAnsi(GridDevices->Cell(colMACADDR, row));
-  CurrentDevice.HostName = QStringToAnsi(GridDevices->Cell(colHOSTNAME, row));
-}
+void TFormMain::CopyRowToDevice(int row) { GridDevices->ReadRow(row, CurrentDevice); }
 
 void TFormMain::OnSetupIPAddr() {
   const int row = GridDevices->SelectedRow();
