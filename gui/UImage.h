@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QStringList>
 #include <cstdint>
+#include <exception>
 
 #include "UCameraId.h"
 #include "UImageGeometry.h"
@@ -119,6 +120,8 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  void CreateLayout();
+  void ConnectHandlers();
   void FormCreate();
   void FormShow();
   void FormKeyPress(int key);
@@ -140,7 +143,16 @@ private:
   // Runs a handler as the application runs every event: an error that
   // escapes it reaches the standard error box and the window goes on.
   template <class F>
-  void Guarded(F&& handler);
+  void Guarded(F&& handler) {
+    try {
+      handler();
+    } catch (const std::exception& error) {
+      ShowException(error.what());
+    } catch (...) {
+      ShowException("Unknown error");
+    }
+  }
+  void ShowException(const char* message);
 
   TPrompts& Prompts;
   TFormMain* Main;
