@@ -65,6 +65,7 @@ TFormMain::TFormMain(TFormZudirir& zudirir, std::unique_ptr<TPrompts> prompts, c
 }
 
 TFormMain::~TFormMain() {
+  Destroying_ = true;
   Zudirir_.Pump = nullptr;
   Zudirir_.BusyCursor = nullptr;
   // Connections still open (a window destroyed without closing) report
@@ -214,37 +215,22 @@ void TFormMain::UpdateControls() {
   PageControlSettings->setTabVisible(PageControlSettings->indexOf(tsDIAGNOSE), flags.tsDIAGNOSEVisible);
   MemoInfo1->setVisible(flags.MemoInfo1Visible);
   MemoInfo2->setVisible(flags.MemoInfo2Visible);
-  auto enable = [](bool enabled, std::initializer_list<QWidget*> widgets, std::initializer_list<QAction*> actions) {
-    for (QWidget* w : widgets) w->setEnabled(enabled);
-    for (QAction* a : actions) a->setEnabled(enabled);
-  };
-  enable(flags.GetImageEnabled, {btnGetImage1, btnGetImage2, tbnGetImage}, {popGetImage});
-  enable(flags.btnSaveImage1Enabled, {btnSaveImage1}, {});
-  enable(flags.btnSaveImage2Enabled, {btnSaveImage2}, {});
-  enable(flags.SetupIPEnabled, {tbnSetupIP}, {mnuSetupIP, popSetupIP});
-  enable(flags.WebConfigEnabled, {tbnWebConfig}, {mnuWebConfig, popWebConfig});
-  enable(flags.PingEnabled, {tbnPing}, {mnuPing, popPing});
-  enable(flags.RebootEnabled, {tbnReboot}, {mnuReboot, popReboot});
-  enable(flags.DateTimeEnabled, {btnReadDateTime, btnWriteDateTime, btnWritePCDateTime}, {});
-  enable(flags.ErrorsEnabled, {btnGetErrors, btnEraseErrors}, {});
-  enable(flags.ReadFileEnabled, {btnReadFile, btnBackup}, {});
-  enable(flags.btnWriteFileEnabled, {btnWriteFile}, {});
+  EnableCommands(flags);
+  EditServerPort->setEnabled(flags.ServerStartEnabled);
   GridDevicesPopupMenu = flags.GridPopupMenu ? PopupMenu1 : nullptr;
-  enable(flags.ServerStartEnabled, {EditServerPort, btnServerStart, tbnServerStart}, {mnuServerStart});
-  enable(flags.ServerStopEnabled, {btnServerStop, tbnServerStop}, {mnuServerStop});
 }
 
 void TFormMain::ShowGridPopup(const QPoint& position) {
   if (GridDevicesPopupMenu) GridDevicesPopupMenu->popup(GridDevices->viewport()->mapToGlobal(position));
 }
 
+// Emptying the picture panes brings the controls up to date.
 void TFormMain::ClearDevicePanes() {
   lblServerStatus->clear();
   Image1->Clear();
   Image2->Clear();
   MemoInfo1->clear();
   MemoInfo2->clear();
-  UpdateControls();
 }
 
 // ------------------------------------------------------ File and Help menus
@@ -253,24 +239,18 @@ void TFormMain::mnuFileOpenClick() {
   QString fileName;
   if (Prompts().OpenFile(TFileDialogSpec{tr("Open"), QString(), QString()}, fileName)) {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-      UpdateControls();
+    if (!file.open(QIODevice::ReadOnly))
       throw EFileError(QStringToAnsi(tr("Cannot open file \"%1\". %2").arg(fileName, file.errorString())));
-    }
     const QByteArray bytes = file.readAll();
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);
     const QImage image = reader.read();
-    if (image.isNull()) {
-      UpdateControls();
-      throw EFileError(QStringToAnsi(reader.errorString()));
-    }
+    if (image.isNull()) throw EFileError(QStringToAnsi(reader.errorString()));
     // The picture keeps the bytes it was loaded from, unchanged.
     Image1->SetPicture(image, std::vector<uint8_t>(bytes.begin(), bytes.end()));
     ShowImageInfo(Image1, ImageInfo1, MemoInfo1, false, false);
   }
-  UpdateControls();
 }
 
 void TFormMain::mnuExitClick() { close(); }

@@ -3,6 +3,8 @@
 // files by feature:
 //   UMain.cpp             start-up, settings, enabling, File and Help menus
 //   UMainLayout.cpp       the controls and their wiring to the handlers
+//   UMainCommandTable.cpp the commands: toolbar, menus, context menu, keys,
+//                         their handlers and enabling flags, one row each
 //   UMainSearch.cpp       device search, the device list, the interface choice
 //   UMainDispatch.cpp     the reply dispatcher HandleReply
 //   UMainServer.cpp       the event server
@@ -17,10 +19,11 @@
 //     box, pickers, and ExecDialog for the tool's own dialogs);
 //   - holds a TExchangeLock around its exchange and returns when it cannot get
 //     one, since the window keeps handling events while a UDP exchange waits;
-//   - lets network and decoder errors escape: ConnectHandlers wraps every
-//     handler so that they reach the standard error box (Prompts().ErrorBox);
-//   - ends with UpdateControls when it changed the selection, the server
-//     state, the pictures or LastReadFile.
+//   - lets network and decoder errors escape, and leaves the enabling of the
+//     controls alone: every handler runs through Handle, which shows an error
+//     that escapes in the standard error box (Prompts().ErrorBox) and calls
+//     UpdateControls after it. The picture panes call it too when their
+//     picture changes, whoever changes it.
 // Window tests build the program's windows with TLumidorRig (tests/gui), answer
 // with TScriptedPrompts and talk to dozusim through TSimProcess.
 
@@ -71,6 +74,7 @@ class TFormPassword;
 class TFormSelect;
 class TFormSetup;
 class TFormZudirir;
+struct TControlFlags;
 struct TZudirirMsg;
 class TPictureBox;
 struct TJpegPicture;
@@ -377,8 +381,12 @@ protected:
 
 private:
   void CreateLayout();
-  void CreateMenus();
   void CreateToolBar();
+  // The command table (UMainCommandTable.cpp): its bars and menus, their
+  // wiring and their enabling.
+  void CreateCommands();
+  void ConnectCommands();
+  void EnableCommands(const TControlFlags& flags);
   QWidget* CreateServerTab();
   QWidget* CreateDateTimeTab();
   QWidget* CreateDiagnoseTab();
@@ -397,12 +405,42 @@ private:
     }
   }
   void ShowException(const char* message);
+  // Runs one event's handler: an error that escapes it reaches the standard
+  // error box, and the controls are brought up to date after it either way
+  // (before the error box, which may wait for the user). Nothing runs while
+  // the window is being destroyed.
+  template <class F>
+  void Handle(F&& handler) {
+    if (Destroying_) return;
+    const char* failed = nullptr;
+    std::string message;
+    try {
+      handler();
+    } catch (const std::exception& error) {
+      message = error.what();
+      failed = message.c_str();
+    } catch (...) {
+      failed = "Unknown error";
+    }
+    UpdateControls();
+    if (failed) ShowException(failed);
+  }
   template <class Sender, class Signal>
   void On(Sender* sender, Signal signal, void (TFormMain::*handler)()) {
-    connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    connect(sender, signal, this, [this, handler] { Handle([this, handler] { (this->*handler)(); }); });
   }
   void ShowGridPopup(const QPoint& position);
   void ShowSaveFolder();
+
+  // The controls made for each row of the command table, in its order.
+  struct TCommandControls {
+    QToolButton* Tool = nullptr;
+    QAction* MenuItem = nullptr;
+    QAction* PopupItem = nullptr;
+    QAction* KeyOnly = nullptr;  // a key of a command without a menu item
+    QPushButton* Button = nullptr;
+  };
+  std::vector<TCommandControls> CommandControls_;
 
   TFormZudirir& Zudirir_;
   std::unique_ptr<TPrompts> Prompts_;
@@ -411,4 +449,5 @@ private:
   bool Shown_ = false;
   bool Started_ = false;
   bool Closed_ = false;
+  bool Destroying_ = false;
 };

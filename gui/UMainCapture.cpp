@@ -30,7 +30,6 @@ void TFormMain::btnGetImageClick(int kind) {
   }
   PageControlImage->setCurrentWidget(kind == 0 ? tsIMAGE1 : tsIMAGE2);
   if (GetImage(device.Host, kind)) PictureCamera[kind == 1 ? 1 : 0] = device.Camera;
-  UpdateControls();
 }
 
 void TFormMain::ReadPlateLocator(const std::vector<std::string>& lines) {

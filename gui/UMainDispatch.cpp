@@ -88,7 +88,6 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
 
   // The camera's row, by its serial number, or a new one.
   if (header.MsgNumber == MSG_DEVICE_INFO) GridDevices->WriteRow(reported);
-  UpdateControls();
   return true;
 }
 

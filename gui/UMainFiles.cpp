@@ -150,7 +150,6 @@ void TFormMain::btnReadFileClick() {
       Splitter1->setSizes({std::max(0, page - pane - Splitter1->handleWidth()), pane});
     }
   }
-  UpdateControls();
 }
 
 void TFormMain::btnWriteFileClick() {
@@ -183,7 +182,6 @@ void TFormMain::btnWriteFileClick() {
   } else if (Prompts().Confirm(QStringLiteral("File ") + name + QStringLiteral(" written. Reboot now?"))) {
     RebootDevice(device.Host, std::string());
   }
-  UpdateControls();
 }
 
 // Factory credentials first, quietly; then the user's, once, but only when

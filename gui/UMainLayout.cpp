@@ -87,8 +87,7 @@ QSplitter* NewSplitter(Qt::Orientation orientation, QWidget* parent, const char*
 
 void TFormMain::CreateLayout() {
   resize(808, 680);
-  CreateMenus();
-  CreateToolBar();
+  CreateCommands();  // menus, toolbar and context menu, from the command table
 
   PanelMain = NewPanel(this, "PanelMain");
   auto* mainLayout = new QVBoxLayout(PanelMain);
@@ -165,52 +164,6 @@ void TFormMain::CreateLayout() {
   Timer1->start();
 }
 
-void TFormMain::CreateMenus() {
-  auto action = [this](QMenu* menu, const char* name, const QString& text, QKeySequence key = {}) {
-    QAction* a = menu->addAction(text);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!key.isEmpty()) a->setShortcut(key);
-    return a;
-  };
-  menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-  mnuFile = menuBar()->addMenu(tr("&File"));
-  mnuFileOpen = action(mnuFile, "mnuFileOpen", tr("&Open"));
-  mnuFile->addSeparator();
-  mnuExit = action(mnuFile, "mnuExit", tr("E&xit"));
-
-  mnuOptions = menuBar()->addMenu(tr("&Options"));
-  mnuSelectNIC = action(mnuOptions, "mnuSelectNIC", tr("Select network interface"));
-
-  mnuDevice = menuBar()->addMenu(tr("&Device"));
-  mnuDiscover = action(mnuDevice, "mnuDiscover", tr("Search devices"), QKeySequence(Qt::Key_F5));
-  mnuDiscoverOne = action(mnuDevice, "mnuDiscoverOne", tr("Search one specific device"));
-  mnuDevice->addSeparator();
-  mnuSetupIP = action(mnuDevice, "mnuSetupIP", tr("Setup IP address"));
-  mnuDevice->addSeparator();
-  mnuWebConfig = action(mnuDevice, "mnuWebConfig", tr("Open with browser"));
-  mnuPing = action(mnuDevice, "mnuPing", tr("Ping"));
-  mnuReboot = action(mnuDevice, "mnuReboot", tr("Reboot"));
-
-  mnuServer = menuBar()->addMenu(tr("&Server"));
-  mnuServerStart = action(mnuServer, "mnuServerStart", tr("Start server"), QKeySequence(Qt::Key_F2));
-  mnuServerStop = action(mnuServer, "mnuServerStop", tr("Stop server"), QKeySequence(Qt::SHIFT | Qt::Key_F2));
-  mnuServer->addSeparator();
-  Clearmessages1 = action(mnuServer, "Clearmessages1", tr("Clear messages"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-
-  mnuHelp = menuBar()->addMenu(tr("&Help"));
-  mnuAbout = action(mnuHelp, "mnuAbout", tr("About ..."));
-
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  popGetImage = action(PopupMenu1, "popGetImage", tr("Capture image"));
-  PopupMenu1->addSeparator();
-  popSetupIP = action(PopupMenu1, "popSetupIP", tr("Setup IP address"));
-  PopupMenu1->addSeparator();
-  popWebConfig = action(PopupMenu1, "popWebConfig", tr("Open with browser"));
-  popPing = action(PopupMenu1, "popPing", tr("Ping"));
-  popReboot = action(PopupMenu1, "popReboot", tr("Reboot"));
-}
-
 void TFormMain::CreateToolBar() {
   ToolBar1 = addToolBar(tr("Tools"));
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -221,31 +174,6 @@ void TFormMain::CreateToolBar() {
   ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
   ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
   ImgList1 = ToolbarPictures();
-  auto button = [this](const char* name, const QString& hint, int picture) {
-    auto* b = new QToolButton(ToolBar1);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setStatusTip(hint);
-    b->setIcon(QIcon(ImgList1.value(picture)));
-    b->setIconSize(QSize(ToolbarPictureWidth, ToolbarPictureHeight));
-    b->setFixedSize(71, 38);
-    b->setAutoRaise(true);
-    ToolBar1->addWidget(b);
-    return b;
-  };
-  tbnDiscover = button("tbnDiscover", tr("Search devices"), 0);
-  btnDiscoverOne = button("btnDiscoverOne", tr("Search one specific device"), 8);
-  ToolBar1->addSeparator();
-  tbnGetImage = button("tbnGetImage", tr("Capture image"), 2);
-  ToolBar1->addSeparator();
-  tbnSetupIP = button("tbnSetupIP", tr("Setup IP address"), 7);
-  ToolBar1->addSeparator();
-  tbnWebConfig = button("tbnWebConfig", tr("Open with browser"), 1);
-  tbnPing = button("tbnPing", tr("Ping"), 3);
-  tbnReboot = button("tbnReboot", tr("Reboot the device"), 4);
-  ToolBar1->addSeparator();
-  tbnServerStart = button("tbnServerStart", tr("Start server"), 5);
-  tbnServerStop = button("tbnServerStop", tr("Stop server"), 6);
 }
 
 QWidget* TFormMain::CreateImageTab(int kind) {
@@ -454,66 +382,26 @@ QWidget* TFormMain::CreateDiagnoseTab() {
   return tab;
 }
 
+// The commands are wired by their table; these are the other events.
 void TFormMain::ConnectHandlers() {
-  On(tbnDiscover, &QToolButton::clicked, &TFormMain::btnDiscoverClick);
-  On(mnuDiscover, &QAction::triggered, &TFormMain::btnDiscoverClick);
-  On(btnDiscoverOne, &QToolButton::clicked, &TFormMain::btnDiscoverOneClick);
-  On(mnuDiscoverOne, &QAction::triggered, &TFormMain::btnDiscoverOneClick);
+  ConnectCommands();
   GridDevices->OnBeforeSelect = [this](int column, int row, bool& accept) {
     GridDevicesBeforeSelect(column, row, accept);
   };
   connect(GridDevices, &TDeviceGrid::SelectCell, this,
-          [this](int column, int row) { Guarded([&] { GridDevicesSelectCell(column, row); }); });
+          [this](int column, int row) { Handle([&] { GridDevicesSelectCell(column, row); }); });
   On(GridDevices, &TDeviceGrid::DoubleClick, &TFormMain::OnSetupIPAddr);
   connect(GridDevices, &QWidget::customContextMenuRequested, this, &TFormMain::ShowGridPopup);
-  for (auto* setup : {mnuSetupIP, popSetupIP}) On(setup, &QAction::triggered, &TFormMain::OnSetupIPAddr);
-  On(tbnSetupIP, &QToolButton::clicked, &TFormMain::OnSetupIPAddr);
 
-  for (auto* capture : {btnGetImage1, btnGetImage2}) {
-    connect(capture, &QPushButton::clicked, this, [this, capture] {
-      Guarded([&] { btnGetImageClick(capture->property("Tag").toInt()); });
-    });
-  }
-  for (auto* save : {btnSaveImage1, btnSaveImage2}) {
-    connect(save, &QPushButton::clicked, this,
-            [this, save] { Guarded([&] { btnSaveImageClick(save->property("Tag").toInt()); }); });
-  }
-  connect(tbnGetImage, &QToolButton::clicked, this, [this] { Guarded([&] { btnGetImageClick(0); }); });
-  connect(popGetImage, &QAction::triggered, this, [this] { Guarded([&] { btnGetImageClick(0); }); });
   On(Image1, &TPictureBox::doubleClicked, &TFormMain::OnImage1DblClick);
   On(Image2, &TPictureBox::doubleClicked, &TFormMain::OnImage2DblClick);
+  // The Save buttons follow the panes, whoever puts a picture there.
+  for (TPictureBox* pane : {Image1, Image2}) {
+    connect(pane, &TPictureBox::pictureChanged, this, [this] {
+      if (!Destroying_) UpdateControls();
+    });
+  }
 
-  On(mnuFileOpen, &QAction::triggered, &TFormMain::mnuFileOpenClick);
-  On(mnuExit, &QAction::triggered, &TFormMain::mnuExitClick);
-  On(mnuAbout, &QAction::triggered, &TFormMain::mnuAboutClick);
-  On(mnuSelectNIC, &QAction::triggered, &TFormMain::mnuSelectNICClick);
-
-  On(tbnWebConfig, &QToolButton::clicked, &TFormMain::btnWebConfigClick);
-  On(mnuWebConfig, &QAction::triggered, &TFormMain::btnWebConfigClick);
-  On(popWebConfig, &QAction::triggered, &TFormMain::btnWebConfigClick);
-  On(tbnPing, &QToolButton::clicked, &TFormMain::btnPingClick);
-  On(mnuPing, &QAction::triggered, &TFormMain::btnPingClick);
-  On(popPing, &QAction::triggered, &TFormMain::btnPingClick);
-  On(tbnReboot, &QToolButton::clicked, &TFormMain::btnRebootClick);
-  On(mnuReboot, &QAction::triggered, &TFormMain::btnRebootClick);
-  On(popReboot, &QAction::triggered, &TFormMain::btnRebootClick);
-  On(btnReadDateTime, &QPushButton::clicked, &TFormMain::btnReadDateTimeClick);
-  On(btnWriteDateTime, &QPushButton::clicked, &TFormMain::btnWriteDateTimeClick);
-  On(btnWritePCDateTime, &QPushButton::clicked, &TFormMain::btnWritePCDateTimeClick);
-  On(btnGetErrors, &QPushButton::clicked, &TFormMain::btnGetErrorsClick);
-  On(btnEraseErrors, &QPushButton::clicked, &TFormMain::btnEraseErrorsClick);
-  On(btnReadFile, &QPushButton::clicked, &TFormMain::btnReadFileClick);
-  On(btnWriteFile, &QPushButton::clicked, &TFormMain::btnWriteFileClick);
-  On(btnBackup, &QPushButton::clicked, &TFormMain::btnBackupClick);
-
-  On(tbnServerStart, &QToolButton::clicked, &TFormMain::btnServerStartClick);
-  On(btnServerStart, &QPushButton::clicked, &TFormMain::btnServerStartClick);
-  On(mnuServerStart, &QAction::triggered, &TFormMain::btnServerStartClick);
-  On(tbnServerStop, &QToolButton::clicked, &TFormMain::btnServerStopClick);
-  On(btnServerStop, &QPushButton::clicked, &TFormMain::btnServerStopClick);
-  On(mnuServerStop, &QAction::triggered, &TFormMain::btnServerStopClick);
-  On(btnServerClear, &QPushButton::clicked, &TFormMain::btnServerClearClick);
-  On(Clearmessages1, &QAction::triggered, &TFormMain::btnServerClearClick);
   On(chkServerSaveImages, &QCheckBox::clicked, &TFormMain::chkServerSaveImagesClick);
   On(ListViewMsgRx, &QTreeWidget::itemDoubleClicked, &TFormMain::ListViewMsgRxDblClick);
   On(popCopyValue, &QAction::triggered, &TFormMain::popCopyValueClick);

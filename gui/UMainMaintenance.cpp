@@ -44,7 +44,6 @@ void GetErrors(TFormMain& form, const TSelectedDevice& device) {
                                         WAIT_SINGLE_REPLY);
   form.MemoErrors->moveCursor(QTextCursor::Start);
   form.MemoErrors->ensureCursorVisible();
-  form.UpdateControls();
   const uint32_t status = answered ? DeliveredStatus(reply) : NoReplyErrcode;
   if (status != 0) form.Prompts().MessageBox(ErrorText("get errors", status));
 }
@@ -151,7 +150,6 @@ void TFormMain::btnEraseErrorsClick() {
   const uint8_t* reply = nullptr;
   CommandUdp("erase errors", device.Host, std::string(), BuildEraseErrors(), reply, WAIT_SINGLE_REPLY);
   GetErrors(*this, device);
-  UpdateControls();
 }
 
 // The error log of a MSG_GET_ERRORS reply, drawn once when complete.

@@ -97,7 +97,6 @@ void TFormMain::ListViewMsgRxDblClick() {
         PageControlImage->setCurrentWidget(tsIMAGE2);
       }
     }
-    UpdateControls();
   } catch (...) {
   }
 }

@@ -21,8 +21,9 @@
 void TFormMain::SearchDevices(const std::string& address) {
   TExchangeLock lock(*this);
   if (!lock) return;
+  // Emptying the list removes the selection, which disables the device
+  // commands for the wait (the list's selection event updates the controls).
   GridDevices->ClearRows();
-  UpdateControls();
   const uint8_t* reply = nullptr;
   // The result does not matter: no answer simply leaves the list empty.
   CommandUdp("search devices", address, std::string(), BuildDeviceInfo(), reply, WAIT_DEVICE_SEARCH);
@@ -60,7 +61,6 @@ void TFormMain::GridDevicesSelectCell(int, int row) {
       ErrorsCamera = TCameraId();
     }
   }
-  UpdateControls();
 }
 
 // The row becomes the current device: everything a command or a dialog takes

@@ -170,7 +170,6 @@ void TFormMain::btnServerStartClick() {
   // Too many digits for any number: certainly no port.
   if (!ok) port = text.isEmpty() ? 0 : std::numeric_limits<int64_t>::max();
   StartServer(port);
-  UpdateControls();
 }
 
 // Listens on every local IPv4 address and, where the system has IPv6, every
@@ -193,10 +192,7 @@ bool TFormMain::StartServer(int64_t port) {
   return listening;
 }
 
-void TFormMain::btnServerStopClick() {
-  StopServer();
-  UpdateControls();
-}
+void TFormMain::btnServerStopClick() { StopServer(); }
 
 // Stops listening and closes every connection; what they left unfinished is
 // dropped. Messages that arrived whole are still listed.
@@ -229,12 +225,12 @@ void TFormMain::TCPServer1Connect() {
     ServerCollector.Connect(id, QStringToAnsi(peer), SteadyMs());
     CloseGivenUp(*this);
     connect(connection, &QTcpSocket::readyRead, this,
-            [this, connection] { Guarded([&] { TCPServer1Execute(connection); }); });
+            [this, connection] { Handle([&] { TCPServer1Execute(connection); }); });
     connect(connection, &QTcpSocket::errorOccurred, this,
-            [this, connection] { Guarded([&] { TCPServer1Exception(connection); }); });
+            [this, connection] { Handle([&] { TCPServer1Exception(connection); }); });
     connect(connection, &QTcpSocket::disconnected, this, [this, connection, id] {
       // Bytes that came with the close are still the camera's.
-      Guarded([&] { TCPServer1Execute(connection); });
+      Handle([&] { TCPServer1Execute(connection); });
       ServerCollector.Disconnect(id);
       ArmDropTimer(*this);
       QueueMemoryReturn(*this);
@@ -249,7 +245,6 @@ void TFormMain::TCPServer1Connect() {
     ClearDevicePanes();
     lblServerStatus->setText(QStringLiteral("Connected to ") + peer);
   }
-  UpdateControls();
 }
 
 // Takes whatever the connection has received and queues every message and
@@ -277,7 +272,6 @@ void TFormMain::TCPServer1Execute(QTcpSocket* connection) {
   lblServerStatus->setText(QStringLiteral("Message received from ") + peer);
   QueueProcessing(*this);
   ArmDropTimer(*this);
-  UpdateControls();
 }
 
 // An error on a connection ends it without a message: the socket closes

@@ -12,12 +12,14 @@ void TPictureBox::SetPicture(const QImage& image, std::vector<uint8_t> bytes) {
   Picture = image;
   PictureBytes = std::move(bytes);
   update();
+  emit pictureChanged();
 }
 
 void TPictureBox::Clear() {
   Picture = QImage();
   PictureBytes.clear();
   update();
+  emit pictureChanged();
 }
 
 void TPictureBox::paintEvent(QPaintEvent*) {

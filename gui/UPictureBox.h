@@ -26,6 +26,8 @@ public:
 
 signals:
   void doubleClicked();
+  // A picture was put in or taken out.
+  void pictureChanged();
 
 protected:
   void paintEvent(QPaintEvent* event) override;
