@@ -17,13 +17,12 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QToolButton>
 
 #include "UAbout.h"
 #include "UControlRules.h"
+#include "UEventServer.h"
 #include "UImage.h"
 #include "UPictureBox.h"
 #include "UQtBridge.h"
@@ -68,10 +67,9 @@ TFormMain::~TFormMain() {
   Destroying_ = true;
   Zudirir_.Pump = nullptr;
   Zudirir_.BusyCursor = nullptr;
-  // Connections still open (a window destroyed without closing) report
-  // their end when the widget base deletes them, after this window's
-  // members are gone: they must not reach it any more.
-  for (QTcpSocket* connection : TCPServer1->findChildren<QTcpSocket*>()) connection->disconnect(this);
+  // The server goes with the widget base, after this window's members: what
+  // it reports then must not reach the window any more.
+  Server->disconnect(this);
 }
 
 // ------------------------------------------------------- start-up and close
@@ -274,5 +272,3 @@ void TFormMain::OnImage2DblClick() {
 }
 
 TPictureBox* TFormMain::PicturePane(int kind) { return kind == 1 ? Image2 : Image1; }
-
-bool TFormMain::ServerActive() const { return TCPServer1->isListening(); }

@@ -7,7 +7,8 @@
 //                         their handlers and enabling flags, one row each
 //   UMainSearch.cpp       device search, the device list, the interface choice
 //   UMainDispatch.cpp     the reply dispatcher HandleReply
-//   UMainServer.cpp       the event server
+//   UMainServer.cpp       the event server's commands and what the window
+//                         shows of it (the server itself: UEventServer)
 //   UMainMaintenance.cpp  clock, reboot, error log, ping, browser
 //   UMainFiles.cpp        device files and backup
 //   UMainCapture.cpp      pictures: capture and the panes
@@ -31,7 +32,6 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -45,7 +45,6 @@
 #include "UDeviceGrid.h"
 #include "UNIC.h"
 #include "UPrompts.h"
-#include "UServerCollector.h"
 #include "UTypes.h"
 
 class QAction;
@@ -59,8 +58,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
-class QTcpServer;
-class QTcpSocket;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -68,6 +65,7 @@ class QTimeEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class TEventServer;
 class TFormAbout;
 class TFormImage;
 class TFormPassword;
@@ -75,6 +73,7 @@ class TFormSelect;
 class TFormSetup;
 class TFormZudirir;
 struct TControlFlags;
+struct TServerEvent;
 struct TZudirirMsg;
 class TPictureBox;
 struct TJpegPicture;
@@ -118,16 +117,6 @@ public:
   std::string BackupPassword;
   TBackupLimits BackupLimits;  // of every backup attempt (tests shorten them)
   std::string PeerAddress;  // the camera that last reached the event server
-  // The event server's received bytes, per connection, until complete; the
-  // complete messages and texts waiting for the dispatcher, in arrival order.
-  TServerCollector ServerCollector;
-  std::deque<TServerEvent> ServerQueue;
-  size_t ServerQueueBytes = 0;
-  // Above this many queued bytes the connections are not read: TCP then
-  // holds back cameras that send faster than the window lists.
-  size_t ServerQueueLimit = 4 * 1024 * 1024;
-  uint64_t ServerReadsHeld = 0;  // how often a connection was left unread
-  bool ServerProcessQueued = false;
   std::vector<std::string> StringListReadFile;
   std::vector<std::string> StringListWriteFile;
   // MemoFile holds the contents of LastReadFile as read (false after a
@@ -184,9 +173,10 @@ public:
   void LoadSettings(const QString& fileName);
   void SaveSettings(const QString& fileName);
   bool ServerActive() const;
+  // The event server on a port the user typed: a number outside 1..65535, or
+  // a port that cannot be had, is reported in a message box.
   bool StartServer(int64_t port);
   void StopServer();
-  void ProcessServerData();
   void AddTextMessageLine(const uint8_t* bytes, size_t count);
   // Adds a line to the message list and scrolls it into view. The texts are
   // 8-bit; a long value is shown shortened (valueBytes: its size as
@@ -239,10 +229,11 @@ public:
   void btnServerClearClick();
   void chkServerSaveImagesClick();
   void lblServerSaveImagesClick();
-  void TcpServerTimerTimer();
-  void TCPServer1Connect();
-  void TCPServer1Execute(QTcpSocket* connection);
-  void TCPServer1Exception(QTcpSocket* connection);
+  // what the event server reports: a camera connected, bytes came from one,
+  // a complete message or text line to list
+  void OnServerConnect(const QString& peer);
+  void OnServerReceive(const QString& peer);
+  void OnServerEvent(const TServerEvent& event);
   // maintenance
   void btnWebConfigClick();
   void btnPingClick();
@@ -365,8 +356,7 @@ public:
   // The list's context menu while a device is selected, else none.
   QMenu* GridDevicesPopupMenu = nullptr;
 
-  QTcpServer* TCPServer1;
-  QTimer* TcpServerTimer;
+  TEventServer* Server;  // the event server TCPServer1 with its TcpServerTimer
   QTimer* Timer1;
 
 signals:

@@ -19,7 +19,6 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTcpServer>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -27,6 +26,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "UEventServer.h"
 #include "UMain.h"
 #include "UPictureBox.h"
 #include "UToolbarPictures.h"
@@ -153,11 +153,8 @@ void TFormMain::CreateLayout() {
   statusBar()->addPermanentWidget(StatusBarPanel1);
   statusBar()->addPermanentWidget(StatusBarPanel2);
 
-  TCPServer1 = new QTcpServer(this);
-  TCPServer1->setObjectName(QStringLiteral("TCPServer1"));
-  TcpServerTimer = new QTimer(this);
-  TcpServerTimer->setObjectName(QStringLiteral("TcpServerTimer"));
-  TcpServerTimer->setInterval(2000);
+  Server = new TEventServer(this);
+  Server->setObjectName(QStringLiteral("EventServer"));
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(1000);
@@ -405,8 +402,14 @@ void TFormMain::ConnectHandlers() {
   On(chkServerSaveImages, &QCheckBox::clicked, &TFormMain::chkServerSaveImagesClick);
   On(ListViewMsgRx, &QTreeWidget::itemDoubleClicked, &TFormMain::ListViewMsgRxDblClick);
   On(popCopyValue, &QAction::triggered, &TFormMain::popCopyValueClick);
-  On(TcpServerTimer, &QTimer::timeout, &TFormMain::TcpServerTimerTimer);
-  On(TCPServer1, &QTcpServer::newConnection, &TFormMain::TCPServer1Connect);
+  connect(Server, &TEventServer::connected, this, [this](const QString& peer) { Handle([&] { OnServerConnect(peer); }); });
+  connect(Server, &TEventServer::received, this, [this](const QString& peer) { Handle([&] { OnServerReceive(peer); }); });
+  connect(Server, &TEventServer::arrived, this, [this](const TServerEvent& event) {
+    if (!Destroying_) OnServerEvent(event);
+  });
+  connect(Server, &TEventServer::failed, this, [this](const QString& message) {
+    if (!Destroying_) Prompts().ErrorBox(message);
+  });
 
   On(SplitterCenter, &QSplitter::splitterMoved, &TFormMain::OnSplitterMoved);
   On(Timer1, &QTimer::timeout, &TFormMain::Timer1Timer);

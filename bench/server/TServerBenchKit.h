@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "UEventServer.h"
 #include "UMain.h"
 #include "UPrompts.h"
 #include "UZudirir.h"

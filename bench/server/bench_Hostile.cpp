@@ -306,7 +306,7 @@ int main(int argc, char** argv) {
   TBenchWindow window;
   if (!window.Open(hidden)) return 1;
   TFormMain& f = window.Form();
-  if (!limits) f.ServerCollector.Limits = {SIZE_MAX, SIZE_MAX};
+  if (!limits) f.Server->Collector().Limits = {SIZE_MAX, SIZE_MAX};
 
   // The camera's reads as listed: one TRANSIT_ID line each.
   int64_t listed = 0;
@@ -355,7 +355,7 @@ int main(int argc, char** argv) {
     int64_t sent0 = 0, listed0 = 0, sent1 = 0, listed1 = 0;
     settled(sent0, listed0);
     const long before = ResidentMemoryKiB();
-    const uint64_t closedBefore = f.ServerCollector.ClosedCount();
+    const uint64_t closedBefore = f.Server->Collector().ClosedCount();
     probe.Restart();
     memory.Restart();
     std::atomic<bool> done{false};
@@ -373,7 +373,7 @@ int main(int argc, char** argv) {
     const long after = ResidentMemoryKiB();
     const int64_t s = sent1 - sent0, l = listed1 - listed0;
     equal = equal && s == l;
-    const uint64_t closed = f.ServerCollector.ClosedCount() - closedBefore;
+    const uint64_t closed = f.Server->Collector().ClosedCount() - closedBefore;
     if (closed > 0) note += "; the window closed " + std::to_string(closed) + " to stay within its limits";
     std::printf("%-7s %8lld / %3lld ms %6.1f MiB %8.1f / %5.1f MiB %7lld / %lld%s\n        %s\n", attack.Name,
                 static_cast<long long>(stall), static_cast<long long>(probe.Percentile(0.99)),

@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
   QElapsedTimer drain;
   drain.start();
   int64_t seen = -1;
-  while (drain.elapsed() < 20000 && (listedAll < sentAll || f.ServerCollector.HeldBytes() > 0)) {
+  while (drain.elapsed() < 20000 && (listedAll < sentAll || f.Server->Collector().HeldBytes() > 0)) {
     if (listedAll != seen) {
       seen = listedAll;
       drain.restart();
@@ -275,7 +275,8 @@ int main(int argc, char** argv) {
               static_cast<long long>(probe.Percentile(0.5)), static_cast<long long>(probe.Percentile(0.9)),
               static_cast<long long>(probe.Percentile(0.99)), static_cast<long long>(probe.TicksOver(50)),
               static_cast<long long>(probe.Ticks()), static_cast<long long>(probe.TicksOver(100)));
-  std::printf("  reads held back   %llu times (queue full)\n", static_cast<unsigned long long>(f.ServerReadsHeld));
+  std::printf("  reads held back   %llu times (queue full)\n",
+              static_cast<unsigned long long>(f.Server->Inbox().ReadsHeld()));
   std::printf("  peak memory       %.1f MiB (whole process)\n", PeakMemoryKiB() / 1024.0);
   if (prompts->Shown > 0) std::printf("  boxes shown       %d\n", prompts->Shown);
   f.close();

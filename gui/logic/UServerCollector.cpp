@@ -169,7 +169,7 @@ void TServerCollector::Drain(TConnectionId conn, TConnection& c, std::vector<TSe
 
 void TServerCollector::OnTimer(int64_t nowMs) {
   for (auto& [id, c] : Connections_) {
-    if (c.Pending() && nowMs - c.LastChunkMs >= DropAfterMs) {
+    if (c.Pending() && nowMs - c.LastChunkMs >= Limits.DropAfterMs) {
       DroppedBytes_ += c.Buffer.size();
       Update(c, [&] { std::vector<uint8_t>().swap(c.Buffer); });
       c.Skip = 0;
@@ -181,7 +181,7 @@ std::optional<int64_t> TServerCollector::NextDeadline() const {
   std::optional<int64_t> next;
   for (const auto& [id, c] : Connections_) {
     if (!c.Pending()) continue;
-    const int64_t due = c.LastChunkMs + DropAfterMs;
+    const int64_t due = c.LastChunkMs + Limits.DropAfterMs;
     if (!next || due < *next) next = due;
   }
   return next;

@@ -21,14 +21,14 @@
 //   dispatcher fails on it, the message is simply gone and the next one is
 //   read from its own first byte.
 // - An incomplete message is dropped, silently, once OnTimer sees that its
-//   connection has sent nothing for 2000 ms.
+//   connection has sent nothing for the drop time (Limits.DropAfterMs, 2000 ms).
 // - The buffer of a connection holds at most 1 MiB. A message that fits
 //   completes before the buffer fills, and a chunk larger than the free space
 //   is taken in pieces, so nothing is lost to the limit. A header announcing
 //   more than 1 MiB (which the dispatcher rejects anyway: accepted payloads
 //   are below 1,048,320 bytes) is not held: its bytes are discarded as they
 //   arrive until as many as it announces have come, which keeps the stream in
-//   step; 2000 ms of silence ends that too.
+//   step; the drop time's silence ends that too.
 //
 // Limits of the whole, so that peers that connect and hold bytes cannot
 // exhaust memory between them (see TServerLimits):
@@ -76,12 +76,13 @@ struct TServerLimits {
   // A site's cameras with room to spare; each may hold up to a buffer.
   size_t MaxConnections = 128;
   size_t MaxHeldBytes = 32u << 20;
+  // The silence after which an unfinished message is dropped.
+  int64_t DropAfterMs = 2000;
 };
 
 class TServerCollector {
 public:
   static constexpr size_t BufferCapacity = 1048576;
-  static constexpr int64_t DropAfterMs = 2000;
   // An empty buffer keeps at most this much storage.
   static constexpr size_t KeptCapacity = 64 * 1024;
 
@@ -108,7 +109,7 @@ public:
   std::vector<TServerEvent> Feed(TConnectionId conn, const std::string& peer, const uint8_t* data,
                                  size_t count, int64_t nowMs);
   // Drops the incomplete message of every connection that has sent nothing
-  // for DropAfterMs. Call it when NextDeadline() has passed. A window whose
+  // for the drop time. Call it when NextDeadline() has passed. A window whose
   // thread was busy should first feed any bytes already waiting on its
   // sockets, so that its own pause is not taken for the camera's silence.
   void OnTimer(int64_t nowMs);

@@ -24,6 +24,7 @@
 #include "TSimSuite.h"
 #include "TTestMessages.h"
 #include "TUserInput.h"
+#include "UEventServer.h"
 #include "UImage.h"
 #include "UNumberEdit.h"
 #include "USelect.h"
@@ -157,7 +158,7 @@ quint16 TestRightCamera::ServerPort() {
     Form().EditServerPort->setText(QString::number(port));
     Form().btnServerStart->click();
   }
-  return Form().TCPServer1->serverPort();
+  return Form().Server->Port();
 }
 
 // The installer clicks the first row as soon as it shows; four cameras

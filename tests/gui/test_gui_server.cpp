@@ -26,6 +26,7 @@
 #include "TLumidorRig.h"
 #include "TSimProcess.h"
 #include "TTestMessages.h"
+#include "UEventServer.h"
 #include "UPictureBox.h"
 #include "UQtBridge.h"
 
@@ -399,8 +400,8 @@ void TestEventServer::messagesInPiecesBackToBackAndTimedOut() {
   f.ListViewMsgRx->clear();
   const TBytes four = Transit(4);
   camera->Send(Slice(four, 0, four.size() / 2));
-  QTRY_VERIFY(f.ServerCollector.HeldBytes() > 0);
-  QTRY_VERIFY_WITH_TIMEOUT(f.ServerCollector.HeldBytes() == 0, 4000);
+  QTRY_VERIFY(f.Server->Collector().HeldBytes() > 0);
+  QTRY_VERIFY_WITH_TIMEOUT(f.Server->Collector().HeldBytes() == 0, 4000);
   QVERIFY(Lines(f).isEmpty());
   camera->Send(Transit(5));
   QTRY_COMPARE(Lines(f), TransitLines(from, 5));
@@ -448,7 +449,7 @@ void TestEventServer::floodIsListedWholeAndInOrder() {
   TServerRig s;
   QVERIFY(s.Start(false));
   TFormMain& f = s.Form();
-  f.ServerQueueLimit = 300000;  // about one big message
+  f.Server->Inbox().QueueLimit = 300000;  // about one big message
   auto a = s.Camera(QStringLiteral("127.0.0.61"));
   auto b = s.Camera(QStringLiteral("127.0.0.62"));
   QVERIFY(a && b);
@@ -468,8 +469,8 @@ void TestEventServer::floodIsListedWholeAndInOrder() {
   for (const QString& line : Lines(f)) got[line.startsWith(QStringLiteral("127.0.0.61|")) ? 0 : 1] += line;
   QCOMPARE(got[0], expected[0]);
   QCOMPARE(got[1], expected[1]);
-  QCOMPARE(f.ServerQueueBytes, size_t{0});
-  QVERIFY(f.ServerReadsHeld > 0);
+  QCOMPARE(f.Server->Inbox().QueuedBytes(), size_t{0});
+  QVERIFY(f.Server->Inbox().ReadsHeld() > 0);
 }
 
 void TestEventServer::failedMessageIsDroppedAlone() {
@@ -504,8 +505,8 @@ void TestEventServer::failedMessageIsDroppedAlone() {
   // The drop timer still works for what comes next.
   const TBytes half = Transit(95);
   camera->Send(Slice(half, 0, 20));
-  QTRY_VERIFY(f.ServerCollector.HeldBytes() > 0);
-  QTRY_VERIFY_WITH_TIMEOUT(f.ServerCollector.HeldBytes() == 0, 4000);
+  QTRY_VERIFY(f.Server->Collector().HeldBytes() > 0);
+  QTRY_VERIFY_WITH_TIMEOUT(f.Server->Collector().HeldBytes() == 0, 4000);
 }
 
 // ------------------------------------------------------------ saving pictures
@@ -516,8 +517,8 @@ void TestEventServer::idleAndGreedyConnectionsMakeRoom() {
   TServerRig s;
   QVERIFY(s.Start(false));
   TFormMain& f = s.Form();
-  f.ServerCollector.Limits.MaxConnections = 4;
-  f.ServerCollector.Limits.MaxHeldBytes = 100000;
+  f.Server->Collector().Limits.MaxConnections = 4;
+  f.Server->Collector().Limits.MaxHeldBytes = 100000;
   auto camera = s.Camera(QStringLiteral("127.0.0.30"));
   QVERIFY(camera);
   camera->Send(Transit(1));
@@ -531,7 +532,7 @@ void TestEventServer::idleAndGreedyConnectionsMakeRoom() {
   // The two idle ones that came first are closed; the camera stays.
   QTRY_COMPARE(idle[0]->Socket.state(), QAbstractSocket::UnconnectedState);
   QTRY_COMPARE(idle[1]->Socket.state(), QAbstractSocket::UnconnectedState);
-  QCOMPARE(f.ServerCollector.ConnectionCount(), size_t{4});
+  QCOMPARE(f.Server->Collector().ConnectionCount(), size_t{4});
   QCOMPARE(camera->Socket.state(), QAbstractSocket::ConnectedState);
   camera->Send(Transit(2));
   QTRY_COMPARE(Lines(f).size(), 6);
@@ -542,10 +543,10 @@ void TestEventServer::idleAndGreedyConnectionsMakeRoom() {
   big.Record(60000, TBytes(200000, 0x5A));
   const TBytes half = Slice(big.Bytes(), 0, 60000);
   idle[2]->Send(half);
-  QTRY_COMPARE(f.ServerCollector.HeldBytes(), size_t{60000});
+  QTRY_COMPARE(f.Server->Collector().HeldBytes(), size_t{60000});
   idle[3]->Send(half);
   QTRY_COMPARE(idle[2]->Socket.state(), QAbstractSocket::UnconnectedState);
-  QCOMPARE(f.ServerCollector.HeldBytes(), size_t{60000});
+  QCOMPARE(f.Server->Collector().HeldBytes(), size_t{60000});
   camera->Send(Transit(3));
   QTRY_COMPARE(Lines(f).size(), 9);
   QCOMPARE(Lines(f).mid(6), TransitLines(QStringLiteral("127.0.0.30"), 3));
@@ -719,7 +720,7 @@ void TestEventServer::clearWhileServerRuns() {
   // Half of the next message is held across the clearing.
   const TBytes next = Transit(52);
   camera->Send(Slice(next, 0, 40));
-  QTRY_VERIFY(f.ServerCollector.HeldBytes() > 0);
+  QTRY_VERIFY(f.Server->Collector().HeldBytes() > 0);
 
   f.Clearmessages1->trigger();  // Ctrl+Del
   QCOMPARE(f.ListViewMsgRx->topLevelItemCount(), 0);
