@@ -3,6 +3,7 @@
 // protocol component that carries a request over UDP or TCP and hands every
 // complete reply to a handler.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -108,8 +109,17 @@ public:
   };
   TUdpPacing Pacing;
 
-  // Called after every 100 ms receive poll of a UDP exchange (the window
-  // processes its pending events here); empty in the console tool.
+  // How long the exchanges wait: a UDP exchange listens in polls of UdpPoll
+  // (its reply wait count counts them), a TCP exchange gives up after TcpRead
+  // without a byte. The cameras' values; test rigs shorten them.
+  struct TExchangeTimes {
+    std::chrono::milliseconds UdpPoll{100};
+    std::chrono::milliseconds TcpRead{3000};
+  };
+  TExchangeTimes Times;
+
+  // Called after every receive poll of a UDP exchange (the window processes
+  // its pending events here); empty in the console tool.
   std::function<void()> Pump;
   // Shows (true) or restores (false) the busy cursor around a TCP exchange.
   std::function<void(bool)> BusyCursor;

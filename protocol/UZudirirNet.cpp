@@ -25,8 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto UdpPollTimeout = 100ms;
-constexpr auto TcpReadTimeout = 3000ms;
 constexpr size_t UdpReceiveChunk = 0xFFFFF;  // largest datagram one poll takes
 constexpr uint32_t NoReplyHeader = 0xFFFFFF;
 // A camera sends a 1 MiB reply as 729 datagrams back to back; the socket must
@@ -248,7 +246,7 @@ bool TFormZudirir::ExchangeUdp(const std::string& host, const std::string& targe
       if (!ec) {
         arrived = true;
       } else if (ec == asio::error::would_block) {
-        if (attempt == 0 && !WaitReadable(u.Io, s, UdpPollTimeout)) break;
+        if (attempt == 0 && !WaitReadable(u.Io, s, Times.UdpPoll)) break;
       } else {
         ThrowNetError(ec, "UDP receive");
       }
@@ -299,7 +297,7 @@ uint32_t TFormZudirir::ExchangeTcp(const std::string& host, const TZudirirMsg& m
       if (!ec) {
         have += got;
       } else if (ec == asio::error::would_block) {
-        if (!WaitReadable(io, s, TcpReadTimeout)) throw EReadTimeout("Read timed out.");
+        if (!WaitReadable(io, s, Times.TcpRead)) throw EReadTimeout("Read timed out.");
       } else {
         ThrowNetError(ec, "TCP receive");
       }

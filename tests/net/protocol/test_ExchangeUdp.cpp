@@ -89,10 +89,19 @@ TEST_F(UdpExchange, NoReplyGivesFalseAfterTheSilentPolls) {
   Peer.Start([](const auto&) { return std::vector<Bytes>{}; });
   const uint8_t sentinel = 0;
   ReplyRef = &sentinel;
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(Zudirir.ExchangeUdp("127.0.0.1", "", Request(), ReplyRef, 3, Recorder()));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 290ms);  // three polls of 100 ms
   EXPECT_EQ(Polls, 3);
   EXPECT_TRUE(Calls.empty());
   EXPECT_EQ(ReplyRef, &sentinel);  // untouched
+
+  // A test rig's poll period is the one the wait counts in.
+  Zudirir.Times.UdpPoll = 400ms;
+  const auto again = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Zudirir.ExchangeUdp("127.0.0.1", "", Request(), ReplyRef, 1, Recorder()));
+  EXPECT_GE(std::chrono::steady_clock::now() - again, 390ms);
+  EXPECT_EQ(Polls, 4);
 }
 
 TEST_F(UdpExchange, BadFragmentsAreDropped) {
