@@ -13,6 +13,7 @@ TLumidorRig::TLumidorRig(quint16 udpPort, std::optional<QByteArray> settings, co
   endpoints.UdpPort = udpPort;
   endpoints.Broadcast = broadcast.toStdString();
   Zudirir.SetEndpoints(endpoints);
+  Zudirir.Times = StandInTimes;
   // The program may live in a folder whose name the tools' 8-bit code page
   // cannot write; its settings file beside it must work all the same.
   const QString folder = Dir.filePath(QStringLiteral("Program \u0424\u0430\u0439\u043B\u044B \u00E9"));

@@ -12,9 +12,11 @@ bool TSimSuite::Start(const QString& firstIp, int cameras, const QStringList& op
   if (!Sim->Start()) return false;
   Rig = std::make_unique<TLumidorRig>(Sim->UdpPort);
   Rig->Zudirir.SetEndpoints(Sim->Endpoints());
+  Rig->Zudirir.Times = SimTimes;
   if (!Rig->Start()) return false;
   Client = std::make_unique<TFormZudirir>();
   Client->SetEndpoints(Sim->Endpoints());
+  Client->Times = SimTimes;
   return true;
 }
 

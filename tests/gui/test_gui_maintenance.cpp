@@ -261,7 +261,8 @@ void TestMaintenance::silentCameraTimesOutAndWindowGoesOn() {
   const qint64 took = waited.elapsed();
   QCOMPARE(Prompts().TextsOf("ErrorBox"),
            QStringList{"Read timed out. (camera " + Sim->Address(Silent) + ", get date/time)"});
-  QVERIFY2(took >= 2500 && took < 30000, qPrintable(QString::number(took)));
+  // The whole read time-out was waited for.
+  QVERIFY2(took >= Rig->Zudirir.Times.TcpRead.count() && took < 30000, qPrintable(QString::number(took)));
   QVERIFY(QApplication::overrideCursor() == nullptr);
   QVERIFY(Sim->WaitForLog(QStringLiteral("never answered")));
 

@@ -34,18 +34,20 @@ namespace {
 
 constexpr int Cameras = 5;
 
-// Camera n answers a search (n - 1) * 300 ms after camera 1, so a search
-// still listens for a second after the first row shows. Camera 1 keeps its
-// plate search window in pixels, the others in percent.
-const QStringList SimOptions = {
-    QStringLiteral("--fault"),       QStringLiteral("2:delay=300@4096"),
-    QStringLiteral("--fault"),       QStringLiteral("3:delay=600@4096"),
-    QStringLiteral("--fault"),       QStringLiteral("4:delay=900@4096"),
-    QStringLiteral("--fault"),       QStringLiteral("5:delay=1200@4096"),
-    QStringLiteral("--camera"),      QStringLiteral("1:search_window=pixels"),
-    QStringLiteral("--first-serial"), QStringLiteral("620001"),
-    QStringLiteral("--reboot-time"), QStringLiteral("0.3"),
-};
+// Camera n answers a search (n - 1) * 3 polls after camera 1, so a search
+// still listens for twelve polls after the first row shows (it listens nine
+// past each reply). Camera 1 keeps its plate search window in pixels, the
+// others in percent.
+QStringList SimOptions() {
+  QStringList options;
+  for (int n = 2; n <= Cameras; ++n) {
+    options << QStringLiteral("--fault")
+            << QStringLiteral("%1:delay=%2@4096").arg(n).arg((n - 1) * 3 * SimTimes.UdpPoll.count());
+  }
+  return options + QStringList{QStringLiteral("--camera"), QStringLiteral("1:search_window=pixels"),
+                               QStringLiteral("--first-serial"), QStringLiteral("620001"),
+                               QStringLiteral("--reboot-time"), QStringLiteral("0.3")};
+}
 
 // A row as the list shows it, every column, DHCP as 0 or 1.
 QStringList RowTexts(const TDeviceGrid& grid, int row) {
@@ -129,7 +131,7 @@ private:
 };
 
 void TestRightCamera::initTestCase() {
-  QVERIFY(Start(QStringLiteral("127.0.12.11"), Cameras, SimOptions));
+  QVERIFY(Start(QStringLiteral("127.0.12.11"), Cameras, SimOptions()));
   Listed = AllRows(*Form().GridDevices);
   QCOMPARE(Listed.size(), Cameras);
   QStringList macs;

@@ -376,16 +376,20 @@ void TestEventServer::messagesInPiecesBackToBackAndTimedOut() {
   TServerRig s;
   QVERIFY(s.Start(false));
   TFormMain& f = s.Form();
+  // The window drops after the collector's two seconds (tested there on a
+  // clock of its own); here a drop time of 500 ms stands in for them.
+  QCOMPARE(f.Server->Collector().Limits.DropAfterMs, 2000);
+  f.Server->Collector().Limits.DropAfterMs = 500;
   auto camera = s.Camera(QStringLiteral("127.0.0.8"));
   QVERIFY(camera);
   const QString from = QStringLiteral("127.0.0.8");
 
-  // Three pieces with pauses under two seconds: listed once, when complete.
+  // Three pieces with pauses under the drop time: listed once, when complete.
   const TBytes one = Transit(1);
   camera->Send(Slice(one, 0, 10));
-  QTest::qWait(600);
+  QTest::qWait(150);
   camera->Send(Slice(one, 10, 30));
-  QTest::qWait(600);
+  QTest::qWait(150);
   QVERIFY(Lines(f).isEmpty());
   camera->Send(Slice(one, 30, one.size()));
   QTRY_COMPARE(Lines(f), TransitLines(from, 1));
@@ -395,7 +399,7 @@ void TestEventServer::messagesInPiecesBackToBackAndTimedOut() {
   camera->Send(Join({Transit(2), Transit(3)}));
   QTRY_COMPARE(Lines(f), TransitLines(from, 2) + TransitLines(from, 3));
 
-  // Half a message, then silence: dropped after two seconds; the next
+  // Half a message, then silence: dropped after the drop time; the next
   // message is read from its own first byte.
   f.ListViewMsgRx->clear();
   const TBytes four = Transit(4);
@@ -425,9 +429,9 @@ void TestEventServer::camerasSendingAtOnceKeepTheirBytes() {
   const TBytes ma = Transit(21);
   const TBytes mb = Transit(22);
   a->Send(Slice(ma, 0, 30));
-  QTest::qWait(100);
+  QTRY_COMPARE(f.Server->Collector().HeldBytes(), size_t{30});
   b->Send(Slice(mb, 0, 17));
-  QTest::qWait(100);
+  QTRY_COMPARE(f.Server->Collector().HeldBytes(), size_t{47});
   a->Send(Slice(ma, 30, ma.size()));
   QTRY_COMPARE(Lines(f), TransitLines(QStringLiteral("127.0.0.21"), 21));
   // A third camera connecting leaves b's half message alone.
@@ -477,6 +481,7 @@ void TestEventServer::failedMessageIsDroppedAlone() {
   TServerRig s;
   QVERIFY(s.Start(false));
   TFormMain& f = s.Form();
+  f.Server->Collector().Limits.DropAfterMs = 500;  // for the last check, as above
   auto camera = s.Camera(QStringLiteral("127.0.0.9"));
   QVERIFY(camera);
   const QString from = QStringLiteral("127.0.0.9");
@@ -747,11 +752,11 @@ void TestEventServer::dozusimPushesPlateReads() {
   f.chkServerSaveImages->click();
   QVERIFY(f.SaveImages);
 
-  // One plate read with both pictures, written in three pieces 300 ms
+  // One plate read with both pictures, written in three pieces 100 ms
   // apart, then a text line.
   TRelay relay(s.Port);
   TSimProcess sim({"--push", QStringLiteral("127.0.0.1:%1").arg(relay.Port()), "--push-count", "1", "--push-chunks",
-                   "3", "--push-pause", "300", "--push-text"},
+                   "3", "--push-pause", "100", "--push-text"},
                   1);
   QVERIFY2(sim.Running(), qPrintable(sim.Log()));
   const QString camera = TSimProcess::FirstIp();

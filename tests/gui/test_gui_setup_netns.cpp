@@ -49,6 +49,7 @@ void TestSetupOtherSubnet::initTestCase() {
   endpoints.Broadcast = "255.255.255.255";
   Rig = std::make_unique<TLumidorRig>(Sim->UdpPort, std::nullopt, QStringLiteral("255.255.255.255"));
   Rig->Zudirir.SetEndpoints(endpoints);
+  Rig->Zudirir.Times = SimTimes;
   QVERIFY(Rig->Start());
 }
 

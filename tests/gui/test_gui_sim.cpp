@@ -41,12 +41,13 @@ QString Ip(int camera) { return QStringLiteral("127.0.5.%1").arg(10 + camera); }
 }  // namespace
 
 void TestWithSimulatedCameras::camerasListedSortedAndSelectable() {
-  // Camera 1 (SN 1200) answers before camera 2 (SN 800).
+  // Camera 1 (SN 1200) answers before camera 2 (SN 800), six polls later.
   TDozusim sim(Ip(1), 3,
                {"--camera", "1:serial=1200", "--camera", "2:serial=800", "--camera", "3:serial=5000", "--fault",
-                "2:delay=150@MSG_DEVICE_INFO"});
+                QStringLiteral("2:delay=%1@MSG_DEVICE_INFO").arg(6 * SimTimes.UdpPoll.count())});
   QVERIFY2(sim.Start(), qPrintable(sim.LogText()));
   TLumidorRig rig(sim.UdpPort);
+  rig.Zudirir.Times = SimTimes;
   QVERIFY(rig.Start());
   TFormMain& f = *rig.Form;
   QCOMPARE(Column(f.GridDevices, colSN), (QStringList{"800", "1200", "5000"}));
@@ -83,6 +84,7 @@ void TestWithSimulatedCameras::searchOneSpecificDevice() {
   TDozusim sim(Ip(1), 3);
   QVERIFY2(sim.Start(), qPrintable(sim.LogText()));
   TLumidorRig rig(sim.UdpPort);
+  rig.Zudirir.Times = SimTimes;
   QVERIFY(rig.Start());
   QCOMPARE(rig.Form->GridDevices->RowCount(), 3);
   rig.Prompts->Answer(QStringLiteral("InputBox"), {true, Ip(3)});
@@ -97,22 +99,26 @@ void TestWithSimulatedCameras::cameraAnsweringWithErrorStatusIsNotListed() {
   TDozusim sim(Ip(1), 3, {"--fault", "2:status=5@MSG_DEVICE_INFO"});
   QVERIFY2(sim.Start(), qPrintable(sim.LogText()));
   TLumidorRig rig(sim.UdpPort);
+  rig.Zudirir.Times = SimTimes;
   QVERIFY(rig.Start());
   QCOMPARE(Column(rig.Form->GridDevices, colIPADDR), (QStringList{Ip(1), Ip(3)}));
   QVERIFY(rig.Prompts->Calls.empty());
 }
 
 void TestWithSimulatedCameras::rowsAppearWhileTheSearchWaits() {
-  // The third camera is always late.
-  TDozusim sim(Ip(1), 3, {"--fault", "3:delay=900@MSG_DEVICE_INFO"});
+  // The third camera is always late: six polls, where the window listens
+  // for nine after the last reply.
+  const int poll = static_cast<int>(SimTimes.UdpPoll.count());
+  TDozusim sim(Ip(1), 3, {"--fault", QStringLiteral("3:delay=%1@MSG_DEVICE_INFO").arg(6 * poll)});
   QVERIFY2(sim.Start(), qPrintable(sim.LogText()));
   TLumidorRig rig(sim.UdpPort);
+  rig.Zudirir.Times = SimTimes;
   QVERIFY(rig.Start());
   // Half way through the next search the window has drawn the first rows and
   // runs its timers, though the last camera has not answered yet.
   int rowsMidway = -1;
   bool waitingMidway = false;
-  QTimer::singleShot(500, rig.Form.get(), [&] {
+  QTimer::singleShot(3 * poll, rig.Form.get(), [&] {
     rowsMidway = rig.Form->GridDevices->RowCount();
     waitingMidway = rig.Form->ExchangeRunning();
   });
