@@ -114,35 +114,29 @@ TEST_F(TcpExchange, RefusedConnection) {
   EXPECT_THROW(Zudirir.ExchangeTcp("", Request(26011), Recorder()), EConnectError);  // no host
 }
 
-// The cameras' read time-out, and one a test rig sets.
+// The exchange waits its read time-out: the cameras' 3000 ms unless set
+// otherwise (a shorter one here, so the wait is not the suite's longest).
 TEST_F(TcpExchange, SilentPeerTimesOutAndTheConnectionIsClosed) {
   EXPECT_EQ(Zudirir.Times.TcpRead, 3000ms);
-  std::atomic<int> closed{0};
+  Zudirir.Times.TcpRead = 400ms;
+  std::atomic<bool> closed{false};
   Peer.Start([&](asio::ip::tcp::socket& s) {
     peer::ReadRequest(s);
-    if (peer::ClosedByClient(s, 6s)) ++closed;
+    closed = peer::ClosedByClient(s, 6s);
   });
-  struct Case {
-    std::chrono::milliseconds timeOut, atLeast, below;
-  } cases[] = {{3000ms, 2900ms, 4500ms}, {300ms, 290ms, 2900ms}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.timeOut.count());
-    Zudirir.Times.TcpRead = c.timeOut;
-    Cursor.clear();
-    const auto start = std::chrono::steady_clock::now();
-    try {
-      Zudirir.ExchangeTcp("127.0.0.1", Request(26011), Recorder());
-      ADD_FAILURE() << "no error";
-    } catch (const EReadTimeout& err) {
-      EXPECT_STREQ(err.what(), "Read timed out.");
-    }
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, c.atLeast);
-    EXPECT_LT(waited, c.below);
-    EXPECT_EQ(Cursor, (std::vector<bool>{true, false}));
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    Zudirir.ExchangeTcp("127.0.0.1", Request(26011), Recorder());
+    FAIL() << "no error";
+  } catch (const EReadTimeout& err) {
+    EXPECT_STREQ(err.what(), "Read timed out.");
   }
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, 390ms);
+  EXPECT_LT(waited, 2900ms);  // not the cameras' 3000 ms
+  EXPECT_EQ(Cursor, (std::vector<bool>{true, false}));
   Peer.Stop();
-  EXPECT_EQ(closed, 2);
+  EXPECT_TRUE(closed);
 }
 
 // The camera closes after n bytes of its reply, for every n short of the

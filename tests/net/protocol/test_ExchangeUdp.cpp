@@ -97,10 +97,10 @@ TEST_F(UdpExchange, NoReplyGivesFalseAfterTheSilentPolls) {
   EXPECT_EQ(ReplyRef, &sentinel);  // untouched
 
   // A test rig's poll period is the one the wait counts in.
-  Zudirir.Times.UdpPoll = 400ms;
+  Zudirir.Times.UdpPoll = 200ms;
   const auto again = std::chrono::steady_clock::now();
   EXPECT_FALSE(Zudirir.ExchangeUdp("127.0.0.1", "", Request(), ReplyRef, 1, Recorder()));
-  EXPECT_GE(std::chrono::steady_clock::now() - again, 390ms);
+  EXPECT_GE(std::chrono::steady_clock::now() - again, 190ms);
   EXPECT_EQ(Polls, 4);
 }
 
