@@ -14,6 +14,11 @@ using sim::SimRig;
 
 class FaultSwitch : public SimRig {
 protected:
+  // Polls of 25 ms and a read time-out of 500 ms instead of the cameras'
+  // 100 ms and 3 s: dozusim answers on loopback within a few milliseconds,
+  // and the waits for faults that never answer are what the suite spends.
+  FaultSwitch() { Tool.Times = {std::chrono::milliseconds(25), std::chrono::milliseconds(500)}; }
+
   // Counts complete replies; a reply short of its announced size is refused
   // as the tools' handlers refuse it.
   ReplyHandler Counting() {
@@ -47,10 +52,11 @@ TEST_F(FaultSwitch, StatusReachesTheTools) {
 }
 
 TEST_F(FaultSwitch, SilenceAndDelay) {
-  StartSim({"--fault", "1:noreply@4096", "--fault", "2:delay=700@4096"});
+  // The delay is six polls: past a wait of one, within a wait of ten.
+  StartSim({"--fault", "1:noreply@4096", "--fault", "2:delay=150@4096"});
   EXPECT_FALSE(Udp("127.0.0.11", BuildDeviceInfo(), 3));
   EXPECT_TRUE(Udp("127.0.0.11", BuildGetErrors()));  // other messages are answered
-  EXPECT_FALSE(Udp("127.0.0.12", BuildDeviceInfo(), 1));  // gone after one 100 ms poll
+  EXPECT_FALSE(Udp("127.0.0.12", BuildDeviceInfo(), 1));  // gone after one poll
   EXPECT_TRUE(Udp("127.0.0.12", BuildDeviceInfo(), 10));
   EXPECT_TRUE(Sim->WaitFor("-> no answer [fault: no reply]"));
 }
@@ -86,7 +92,7 @@ TEST_F(FaultSwitch, TcpClosedOrNeverAnswered) {
   EXPECT_EQ(Tcp("127.0.0.11", BuildGetImage(0)), 0u);  // only the named message
   const auto start = std::chrono::steady_clock::now();
   EXPECT_THROW(Tcp("127.0.0.12", BuildGetDateTime()), EReadTimeout);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2900));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, Tool.Times.TcpRead);
   EXPECT_THROW(Tcp("127.0.0.13", BuildGetDateTime()), EReadTimeout);
   const auto r = Lumicon({"-ip:127.0.0.11", "-tcp:26011"});
   EXPECT_EQ(r.ExitCode, 1);
@@ -95,21 +101,22 @@ TEST_F(FaultSwitch, TcpClosedOrNeverAnswered) {
 }
 
 TEST_F(FaultSwitch, HttpRefusedOrSlow) {
-  StartSim({"--fault", "1:http401", "--fault", "2:httpslow=1500"});
-  auto get = [&](const char* host, int readTimeout) {
+  StartSim({"--fault", "1:http401", "--fault", "2:httpslow=400"});
+  auto get = [&](const char* host, std::chrono::milliseconds readTimeout) {
     httplib::Client client(host, HttpPort);
     client.set_basic_auth("fieldtech", "fieldtech");
-    client.set_read_timeout(readTimeout, 0);
+    client.set_read_timeout(readTimeout);
     return client.Get("/cgi-bin/DozuConfig.bin");
   };
-  auto res = get("127.0.0.11", 5);
+  using std::chrono::milliseconds;
+  auto res = get("127.0.0.11", milliseconds(5000));
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 401);
-  EXPECT_FALSE(get("127.0.0.12", 1));  // times out
-  res = get("127.0.0.12", 5);
+  EXPECT_FALSE(get("127.0.0.12", milliseconds(150)));  // times out
+  res = get("127.0.0.12", milliseconds(5000));
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
-  EXPECT_EQ(get("127.0.0.13", 5)->status, 200);
+  EXPECT_EQ(get("127.0.0.13", milliseconds(5000))->status, 200);
 }
 
 }  // namespace
