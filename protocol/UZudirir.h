@@ -111,10 +111,13 @@ public:
 
   // How long the exchanges wait: a UDP exchange listens in polls of UdpPoll
   // (its reply wait count counts them), a TCP exchange gives up after TcpRead
-  // without a byte. The cameras' values; test rigs shorten them.
+  // without a byte. The cameras' values unless a test rig shortens them, in
+  // the component or, for a whole program, through the environment
+  // (ZUDIRIR_UDP_POLL_MS, ZUDIRIR_TCP_TIMEOUT_MS: 1 to 60000 ms).
   struct TExchangeTimes {
     std::chrono::milliseconds UdpPoll{100};
     std::chrono::milliseconds TcpRead{3000};
+    static TExchangeTimes FromEnvironment();
   };
   TExchangeTimes Times;
 

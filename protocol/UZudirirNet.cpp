@@ -108,13 +108,22 @@ int SizeReceiveBuffer(asio::ip::udp::socket& s) {
   return granted;
 }
 
-uint16_t PortFromEnv(const char* name, uint16_t fallback) {
+// A whole number from 1 to max in the variable, or fallback.
+long NumberFromEnv(const char* name, long max, long fallback) {
   const char* text = std::getenv(name);
   if (text == nullptr || *text == 0) return fallback;
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
-  if (*end != 0 || value < 1 || value > 65535) return fallback;
-  return static_cast<uint16_t>(value);
+  if (*end != 0 || value < 1 || value > max) return fallback;
+  return value;
+}
+
+uint16_t PortFromEnv(const char* name, uint16_t fallback) {
+  return static_cast<uint16_t>(NumberFromEnv(name, 65535, fallback));
+}
+
+std::chrono::milliseconds MsFromEnv(const char* name, std::chrono::milliseconds fallback) {
+  return std::chrono::milliseconds(NumberFromEnv(name, 60000, static_cast<long>(fallback.count())));
 }
 
 // Shows the busy cursor for the lifetime of the guard.
@@ -144,6 +153,13 @@ TZudirirEndpoints TZudirirEndpoints::FromEnvironment() {
   return e;
 }
 
+TFormZudirir::TExchangeTimes TFormZudirir::TExchangeTimes::FromEnvironment() {
+  TExchangeTimes t;
+  t.UdpPoll = MsFromEnv("ZUDIRIR_UDP_POLL_MS", t.UdpPoll);
+  t.TcpRead = MsFromEnv("ZUDIRIR_TCP_TIMEOUT_MS", t.TcpRead);
+  return t;
+}
+
 struct TFormZudirir::UdpState {
   asio::io_context Io;
   std::optional<asio::ip::udp::socket> Socket;
@@ -155,7 +171,9 @@ struct TFormZudirir::UdpState {
 TFormZudirir::TFormZudirir()
     : ReplyBuffer_(new uint8_t[ReplyBufferSize]()),
       Udp_(std::make_unique<UdpState>()),
-      Endpoints_(TZudirirEndpoints::FromEnvironment()) {}
+      Endpoints_(TZudirirEndpoints::FromEnvironment()) {
+  Times = TExchangeTimes::FromEnvironment();
+}
 
 TFormZudirir::~TFormZudirir() = default;
 

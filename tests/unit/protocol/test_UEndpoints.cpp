@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <iterator>
 
 #include "UZudirir.h"
 
@@ -12,11 +14,11 @@ void setenv(const char* name, const char* value, int) { _putenv_s(name, value); 
 void unsetenv(const char* name) { _putenv_s(name, ""); }
 #endif
 
-// Restores the four variables whatever a case set.
+// Restores the variables whatever a case set.
 class EndpointsFromEnvironment : public ::testing::Test {
 protected:
-  static constexpr const char* Names[] = {"ZUDIRIR_UDP_PORT", "ZUDIRIR_TCP_PORT", "ZUDIRIR_HTTP_PORT",
-                                          "ZUDIRIR_BROADCAST"};
+  static constexpr const char* Names[] = {"ZUDIRIR_UDP_PORT",  "ZUDIRIR_TCP_PORT",    "ZUDIRIR_HTTP_PORT",
+                                          "ZUDIRIR_BROADCAST", "ZUDIRIR_UDP_POLL_MS", "ZUDIRIR_TCP_TIMEOUT_MS"};
   void SetUp() override {
     for (const char* n : Names) {
       const char* v = std::getenv(n);
@@ -25,7 +27,7 @@ protected:
     }
   }
   void TearDown() override {
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < std::size(Names); ++i) {
       if (Saved_[i]) setenv(Names[i], Saved_[i]->c_str(), 1);
       else unsetenv(Names[i]);
     }
@@ -51,6 +53,26 @@ TEST_F(EndpointsFromEnvironment, OverridesAndBadValues) {
   EXPECT_EQ(e.TcpPort, 31000);
   EXPECT_EQ(e.HttpPort, 80);
   EXPECT_EQ(e.Broadcast, "127.255.255.255");
+}
+
+TEST_F(EndpointsFromEnvironment, ExchangeTimes) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char *poll, *timeOut;
+    milliseconds expectedPoll, expectedTimeOut;
+  } cases[] = {
+      {nullptr, nullptr, milliseconds(100), milliseconds(3000)},   // the cameras' values
+      {"10", "500", milliseconds(10), milliseconds(500)},          // a test rig's
+      {"0", "60001", milliseconds(100), milliseconds(3000)},       // out of range
+      {"25ms", "-5", milliseconds(100), milliseconds(3000)},       // not a number
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.poll ? c.poll : "unset");
+    if (c.poll) setenv("ZUDIRIR_UDP_POLL_MS", c.poll, 1);
+    if (c.timeOut) setenv("ZUDIRIR_TCP_TIMEOUT_MS", c.timeOut, 1);
+    EXPECT_EQ(TFormZudirir::TExchangeTimes::FromEnvironment().UdpPoll, c.expectedPoll);
+    EXPECT_EQ(TFormZudirir().Times.TcpRead, c.expectedTimeOut);  // what a new component takes
+  }
 }
 
 }  // namespace
