@@ -26,10 +26,10 @@
 //   still has five times that with polls of 25 ms. Suites whose cameras
 //   answer late on purpose give their delays in these polls.
 // - A camera that takes a TCP request and never answers is given up after
-//   500 ms (dozusim: 1 s, since a capture renders its picture first).
+//   500 ms; dozusim renders a captured picture within 25 ms under that load.
 inline constexpr TFormZudirir::TExchangeTimes StandInTimes{std::chrono::milliseconds(10),
                                                            std::chrono::milliseconds(500)};
-inline constexpr TFormZudirir::TExchangeTimes SimTimes{std::chrono::milliseconds(25), std::chrono::milliseconds(1000)};
+inline constexpr TFormZudirir::TExchangeTimes SimTimes{std::chrono::milliseconds(25), std::chrono::milliseconds(500)};
 
 class TLumidorRig {
 public:

@@ -138,6 +138,7 @@ void TestWithSimulatedCameras::programSavesScreenshotAfterFirstSearch() {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("ZUDIRIR_UDP_PORT"), QString::number(sim.UdpPort));
   env.insert(QStringLiteral("ZUDIRIR_BROADCAST"), QStringLiteral("127.255.255.255"));
+  env.insert(QStringLiteral("ZUDIRIR_UDP_POLL_MS"), QString::number(SimTimes.UdpPoll.count()));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   lumidor.setProcessEnvironment(env);
   lumidor.setProcessChannelMode(QProcess::MergedChannels);

@@ -31,11 +31,14 @@ class LumiconRun : public ::testing::Test {
 protected:
   LumiconRun() : Udp(2) {}
 
+  // The stand-in devices answer at once from a thread of their own: polls of
+  // 10 ms end a search 90 ms after the last reply instead of 900 ms.
   peer::TRunResult Run(const std::vector<std::string>& args) {
     return peer::RunProgram(LUMICON_PATH, args,
                             {{"ZUDIRIR_UDP_PORT", std::to_string(Udp.Port())},
                              {"ZUDIRIR_TCP_PORT", std::to_string(Tcp.Port())},
-                             {"ZUDIRIR_BROADCAST", "127.255.255.255"}});
+                             {"ZUDIRIR_BROADCAST", "127.255.255.255"},
+                             {"ZUDIRIR_UDP_POLL_MS", "10"}});
   }
 
   // The two devices answer every request addressed to them with their reply.
