@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QNetworkDatagram>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -118,6 +119,7 @@ private slots:
   void startReadsSettings();
   void closeWritesPortAndFolder();
   void layoutNamesEveryControl();
+  void menusInTheirOrderWithTheirKeys();
   void clockInStatusBar();
 
   void searchSortsSerialNumbersAsNumbers();
@@ -282,6 +284,34 @@ void TestFormMain::layoutNamesEveryControl() {
   QStringList popup;
   for (QAction* a : f.PopupMenu1->actions()) popup.append(a->isSeparator() ? QStringLiteral("-") : a->text());
   QCOMPARE(popup, (QStringList{"Capture image", "-", "Setup IP address", "-", "Open with browser", "Ping", "Reboot"}));
+}
+
+// Each menu's items in order ("-" a separator), a key after a tab.
+void TestFormMain::menusInTheirOrderWithTheirKeys() {
+  TLumidorRig rig(FreeUdpPort());
+  TFormMain& f = *rig.Form;
+  QStringList bar;
+  QList<QStringList> menus;
+  for (QAction* title : f.menuBar()->actions()) {
+    bar.append(title->text());
+    QStringList items;
+    for (QAction* a : title->menu()->actions()) {
+      QString item = a->isSeparator() ? QStringLiteral("-") : a->text();
+      if (!a->shortcut().isEmpty()) item += QLatin1Char('\t') + a->shortcut().toString();
+      items.append(item);
+    }
+    menus.append(items);
+  }
+  QCOMPARE(bar, (QStringList{"&File", "&Options", "&Device", "&Server", "&Help"}));
+  const QList<QStringList> expected = {
+      {"&Open", "-", "E&xit"},
+      {"Select network interface"},
+      {"Search devices\tF5", "Search one specific device", "-", "Setup IP address", "-", "Open with browser", "Ping",
+       "Reboot"},
+      {"Start server\tF2", "Stop server\tShift+F2", "-", "Clear messages\tCtrl+Del"},
+      {"About ..."},
+  };
+  QCOMPARE(menus, expected);
 }
 
 void TestFormMain::clockInStatusBar() {

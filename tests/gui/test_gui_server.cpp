@@ -219,6 +219,7 @@ private slots:
   void pushedPicturesSavedAndReopened();
   void saveButtons();
   void clearWhileServerRuns();
+  void windowDestroyedWhileCamerasAreConnected();
   void dozusimPushesPlateReads();
 };
 
@@ -739,6 +740,22 @@ void TestEventServer::clearWhileServerRuns() {
   QTRY_COMPARE(Lines(f), TransitLines(QStringLiteral("127.0.0.51"), 52));
   f.btnServerClear->click();
   QCOMPARE(f.ListViewMsgRx->topLevelItemCount(), 0);
+}
+
+// Without closing first (as a program ending abnormally tears it down): the
+// connections end with the window and report nothing to it any more.
+void TestEventServer::windowDestroyedWhileCamerasAreConnected() {
+  TServerRig s;
+  QVERIFY(s.Start(false));
+  auto a = s.Camera(QStringLiteral("127.0.0.71"));
+  auto b = s.Camera(QStringLiteral("127.0.0.72"));
+  QVERIFY(a && b);
+  a->Send(Slice(Transit(71), 0, 40));
+  b->Send(Transit(72));
+  QTRY_VERIFY(s.Form().Server->Collector().HeldBytes() > 0);
+  s.Rig.Form.reset();
+  QTRY_COMPARE(a->Socket.state(), QAbstractSocket::UnconnectedState);
+  QTRY_COMPARE(b->Socket.state(), QAbstractSocket::UnconnectedState);
 }
 
 // ------------------------------------------------------------ a simulated camera
