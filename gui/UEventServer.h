@@ -34,7 +34,7 @@ public:
 
   // Listens at port on every local IPv4 address and, where the system has
   // IPv6, every IPv6 address; false when the port cannot be had. Whatever
-  // was held unfinished is dropped.
+  // was held unfinished is dropped. Stop a listening server first.
   bool Start(quint16 port);
   // Stops listening and closes every connection; what they left unfinished
   // is dropped. Messages that arrived whole are still listed.
