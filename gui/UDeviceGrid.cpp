@@ -12,7 +12,7 @@
 
 namespace {
 
-const TDeviceColumnSpec& Spec(int column) { return DeviceColumns[static_cast<size_t>(column)]; }
+const TDeviceColumnRow& ColumnRow(int column) { return DeviceColumns[static_cast<size_t>(column)]; }
 
 // Each column sorts as its row in the column table says.
 class TDeviceSortProxy : public QSortFilterProxyModel {
@@ -21,7 +21,7 @@ public:
 
 protected:
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
-    switch (Spec(left.column()).Sort) {
+    switch (ColumnRow(left.column()).Sort) {
       case TColumnSort::Number:
         return left.data().toString().toLongLong() < right.data().toString().toLongLong();
       case TColumnSort::Check:
@@ -35,8 +35,8 @@ protected:
 
 // A cell as the column table says: a check box for a flag, else its text.
 void SetCell(QStandardItem& item, int column, const TDeviceInfo& device) {
-  if (const TDeviceColumnSpec& spec = Spec(column); spec.Flag) {
-    item.setCheckState(device.*spec.Flag ? Qt::Checked : Qt::Unchecked);
+  if (const TDeviceColumnRow& entry = ColumnRow(column); entry.Flag) {
+    item.setCheckState(device.*entry.Flag ? Qt::Checked : Qt::Unchecked);
   } else {
     item.setText(AnsiToQString(DeviceCellText(device, static_cast<TDeviceColumn>(column))));
   }
@@ -47,7 +47,7 @@ void SetCell(QStandardItem& item, int column, const TDeviceInfo& device) {
 TDeviceGrid::TDeviceGrid(QWidget* parent) : QTableView(parent) {
   Rows = new QStandardItemModel(0, DeviceColumnCount, this);
   for (int c = 0; c < DeviceColumnCount; ++c) {
-    Rows->setHeaderData(c, Qt::Horizontal, tr(Spec(c).Header));
+    Rows->setHeaderData(c, Qt::Horizontal, tr(ColumnRow(c).Header));
   }
   Sorted = new TDeviceSortProxy(this);
   Sorted->setSourceModel(Rows);
@@ -66,8 +66,8 @@ TDeviceGrid::TDeviceGrid(QWidget* parent) : QTableView(parent) {
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   for (int c = 0; c < DeviceColumnCount; ++c) {
-    setColumnWidth(c, Spec(c).Width);
-    setColumnHidden(c, !Spec(c).Shown);
+    setColumnWidth(c, ColumnRow(c).Width);
+    setColumnHidden(c, !ColumnRow(c).Shown);
   }
   // The description takes what the other columns leave, so the list needs
   // no sideways scrolling at the window's usual size.
@@ -139,7 +139,7 @@ void TDeviceGrid::WriteRow(const TDeviceInfo& device) {
     for (int c = 0; c < DeviceColumnCount; ++c) {
       auto* item = new QStandardItem;
       item->setEditable(false);
-      if (Spec(c).Flag) item->setCheckable(true);
+      if (ColumnRow(c).Flag) item->setCheckable(true);
       SetCell(*item, c, device);
       items.append(item);
     }
@@ -155,8 +155,8 @@ void TDeviceGrid::WriteRow(const TDeviceInfo& device) {
 
 void TDeviceGrid::ReadRow(int row, TDeviceInfo& device) const {
   for (int c = 0; c < DeviceColumnCount; ++c) {
-    if (const TDeviceColumnSpec& spec = Spec(c); spec.Flag) {
-      device.*spec.Flag = Sorted->index(row, c).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    if (const TDeviceColumnRow& entry = ColumnRow(c); entry.Flag) {
+      device.*entry.Flag = Sorted->index(row, c).data(Qt::CheckStateRole).toInt() == Qt::Checked;
     } else {
       TakeDeviceCellText(device, static_cast<TDeviceColumn>(c), QStringToAnsi(Cell(c, row)));
     }

@@ -24,14 +24,14 @@ namespace {
 
 enum class TMenuBarMenu { None, File, Options, Device, Server, Help };
 
-struct TMenuSpec {
+struct TMenuBarEntry {
   TMenuBarMenu Menu;
   QMenu* TFormMain::*Member;
   const char* Title;
 };
 
 // The main menu, in its order.
-const TMenuSpec Menus[] = {
+const TMenuBarEntry Menus[] = {
     {TMenuBarMenu::File, &TFormMain::mnuFile, "&File"},
     {TMenuBarMenu::Options, &TFormMain::mnuOptions, "&Options"},
     {TMenuBarMenu::Device, &TFormMain::mnuDevice, "&Device"},
@@ -169,9 +169,9 @@ const TCommand Commands[] = {
 
 void TFormMain::CreateCommands() {
   menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-  for (const TMenuSpec& menu : Menus) this->*menu.Member = menuBar()->addMenu(tr(menu.Title));
+  for (const TMenuBarEntry& menu : Menus) this->*menu.Member = menuBar()->addMenu(tr(menu.Title));
   auto menuOf = [this](TMenuBarMenu which) -> QMenu* {
-    for (const TMenuSpec& menu : Menus) {
+    for (const TMenuBarEntry& menu : Menus) {
       if (menu.Menu == which) return this->*menu.Member;
     }
     return nullptr;

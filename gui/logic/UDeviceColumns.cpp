@@ -5,14 +5,14 @@
 #include <charconv>
 
 std::string DeviceCellText(const TDeviceInfo& device, TDeviceColumn column) {
-  const TDeviceColumnSpec& c = DeviceColumns[static_cast<size_t>(column)];
+  const TDeviceColumnRow& c = DeviceColumns[static_cast<size_t>(column)];
   if (c.Text) return device.*c.Text;
   if (c.Number) return std::to_string(device.*c.Number);
   return std::string();
 }
 
 void TakeDeviceCellText(TDeviceInfo& device, TDeviceColumn column, const std::string& text) {
-  const TDeviceColumnSpec& c = DeviceColumns[static_cast<size_t>(column)];
+  const TDeviceColumnRow& c = DeviceColumns[static_cast<size_t>(column)];
   if (c.Text) {
     device.*c.Text = text;
   } else if (c.Number) {

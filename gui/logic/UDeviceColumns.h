@@ -30,7 +30,7 @@ enum class TColumnSort {
   Text,    // as text, in the user's locale
 };
 
-struct TDeviceColumnSpec {
+struct TDeviceColumnRow {
   TDeviceColumn Column;
   const char* Header;
   int Width;
@@ -43,7 +43,7 @@ struct TDeviceColumnSpec {
   bool TDeviceInfo::*Flag = nullptr;
 };
 
-inline constexpr TDeviceColumnSpec DeviceColumns[] = {
+inline constexpr TDeviceColumnRow DeviceColumns[] = {
     {colSN, "SN", 70, true, TColumnSort::Number, nullptr, &TDeviceInfo::SerialNumber},
     {colDHCP, "DHCP", 60, false, TColumnSort::Check, nullptr, nullptr, &TDeviceInfo::Dhcp},
     {colIPADDR, "IP address", 100, true, TColumnSort::Text, &TDeviceInfo::IpAddress},
@@ -58,7 +58,7 @@ inline constexpr TDeviceColumnSpec DeviceColumns[] = {
 constexpr bool DeviceColumnTableIsWhole() {
   if (std::size(DeviceColumns) != DeviceColumnCount) return false;
   for (size_t i = 0; i < std::size(DeviceColumns); ++i) {
-    const TDeviceColumnSpec& c = DeviceColumns[i];
+    const TDeviceColumnRow& c = DeviceColumns[i];
     if (static_cast<size_t>(c.Column) != i) return false;
     if ((c.Text != nullptr) + (c.Number != nullptr) + (c.Flag != nullptr) != 1) return false;
     if ((c.Flag != nullptr) != (c.Sort == TColumnSort::Check)) return false;
