@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "FreePort.h"
 #include "LoopbackPeer.h"
 #include "RunProgram.h"
@@ -31,14 +34,13 @@ class LumiconRun : public ::testing::Test {
 protected:
   LumiconRun() : Udp(2) {}
 
-  // The stand-in devices answer at once from a thread of their own: polls of
-  // 10 ms end a search 90 ms after the last reply instead of 900 ms.
-  peer::TRunResult Run(const std::vector<std::string>& args) {
-    return peer::RunProgram(LUMICON_PATH, args,
-                            {{"ZUDIRIR_UDP_PORT", std::to_string(Udp.Port())},
-                             {"ZUDIRIR_TCP_PORT", std::to_string(Tcp.Port())},
-                             {"ZUDIRIR_BROADCAST", "127.255.255.255"},
-                             {"ZUDIRIR_UDP_POLL_MS", "10"}});
+  // pollMs: Lumicon's receive poll, when not the cameras' 100 ms.
+  peer::TRunResult Run(const std::vector<std::string>& args, int pollMs = 0) {
+    std::map<std::string, std::string> env = {{"ZUDIRIR_UDP_PORT", std::to_string(Udp.Port())},
+                                              {"ZUDIRIR_TCP_PORT", std::to_string(Tcp.Port())},
+                                              {"ZUDIRIR_BROADCAST", "127.255.255.255"}};
+    if (pollMs > 0) env["ZUDIRIR_UDP_POLL_MS"] = std::to_string(pollMs);
+    return peer::RunProgram(LUMICON_PATH, args, env);
   }
 
   // The two devices answer every request addressed to them with their reply.
@@ -53,9 +55,12 @@ protected:
   peer::TcpPeer Tcp;
 };
 
+// The search ends nine polls after the last reply: polls of 25 ms end it
+// after 225 ms instead of 900 ms, and the first reply still has 250 ms to
+// come (a request to one address, which waits one poll, keeps 100 ms).
 TEST_F(LumiconRun, BroadcastSearchPrintsEveryDevice) {
   DevicesAnswer();
-  const auto r = Run({});
+  const auto r = Run({}, 25);
   EXPECT_EQ(r.ExitCode, 0);
   EXPECT_EQ(r.Err, "");
   // Arrival order is not fixed: either device may answer first.
