@@ -101,7 +101,7 @@ TEST_F(ToolAgainstSim, PicturesOfBothChannels) {
     EXPECT_EQ(ReadWordLE(Seen[0].Bytes.data() + 8), channel);  // SourceChannel
     std::vector<uint8_t> jpeg;
     WalkParams(Seen[0].Bytes.data(), static_cast<uint32_t>(Seen[0].Bytes.size()), [&](const TZudirirParam& p) {
-      if (p.Id == 2000) jpeg = ParamImageBytes(p);
+      if (p.Id == PARAM_IMAGE) jpeg = ParamImageBytes(p);
     });
     const TJpegPicture pic = DecodeJpeg(jpeg.data(), jpeg.size());
     EXPECT_GT(pic.Width, channel ? 640 : 1024);
