@@ -42,11 +42,11 @@ bool ReadText(const TRequest& rq, uint32_t offset, std::string& text, uint32_t& 
 bool FindRecord(const TRequest& rq, uint32_t id, const uint8_t*& value, uint32_t& length) {
   uint32_t at = 0;
   while (rq.PayloadSize - at >= 8) {
-    const uint32_t rid = ReadWordLE(rq.Payload + at);
-    const uint32_t len = ReadWordLE(rq.Payload + at + 4);
-    const uint32_t held = rq.PayloadSize - at - 8;
+    const uint32_t rid = ReadWordLE(rq.Payload + at + ParamOffset::Id);
+    const uint32_t len = ReadWordLE(rq.Payload + at + ParamOffset::Length);
+    const uint32_t held = rq.PayloadSize - at - ParamOffset::Value;
     if (rid == id) {
-      value = rq.Payload + at + 8;
+      value = rq.Payload + at + ParamOffset::Value;
       length = std::min(len, held);
       return true;
     }
@@ -207,14 +207,14 @@ TSimAnswer HandleRequest(TSimCamera& cam, const uint8_t* request, size_t size, T
                          const TSimNow& now) {
   (void)transport;  // every message is served on both transports
   TSimAnswer a;
-  if (size < MsgHeaderSize || ReadWordLE(request) != MsgHeaderSize) return a;
+  if (size < MsgHeaderSize || ReadWordLE(request + MsgOffset::HeaderSize) != MsgHeaderSize) return a;
   TRequest rq;
-  rq.MsgNumber = ReadWordLE(request + 4);
-  rq.SourceChannel = ReadWordLE(request + 8);
-  rq.TargetChannel = ReadWordLE(request + 12);
-  const uint32_t declared = ReadWordLE(request + 20);
+  rq.MsgNumber = ReadWordLE(request + MsgOffset::MsgNumber);
+  rq.SourceChannel = ReadWordLE(request + MsgOffset::SourceChannel);
+  rq.TargetChannel = ReadWordLE(request + MsgOffset::TargetChannel);
+  const uint32_t declared = ReadWordLE(request + MsgOffset::PayloadSize);
   const size_t held = size - MsgHeaderSize;
-  rq.Payload = request + MsgHeaderSize;
+  rq.Payload = request + MsgOffset::Payload;
   rq.PayloadSize = static_cast<uint32_t>(std::min<size_t>(declared, held));
   rq.Short = declared > held;
 

@@ -388,8 +388,8 @@ void TSimServer::AcceptTcp(TNode& node) {
         session->Close();
         return;
       }
-      const uint32_t headerSize = ReadWordLE(session->Request.data());
-      const uint32_t payload = ReadWordLE(session->Request.data() + 20);
+      const uint32_t headerSize = ReadWordLE(session->Request.data() + MsgOffset::HeaderSize);
+      const uint32_t payload = ReadWordLE(session->Request.data() + MsgOffset::PayloadSize);
       if (headerSize != MsgHeaderSize || payload > MaxTcpPayload) {
         Log_.Info(node.Name() + " TCP <- " + session->Peer + ": not a request (header size " +
                   std::to_string(headerSize) + ", payload " + std::to_string(payload) + "), connection closed");

@@ -72,10 +72,11 @@ TResult Measure(TFormZudirir& tool, const std::string& host, size_t size, int ru
     const bool got =
         tool.ExchangeUdp(host, "", BuildWriteFile("large.ini", text), reply, WAIT_SINGLE_REPLY, nullptr);
     took += std::chrono::steady_clock::now() - start;
-    if (got && reply && ReadWordLE(reply + 16) == 0) ++r.Answered;
+    if (got && reply && ReadWordLE(reply + MsgOffset::Status) == 0) ++r.Answered;
     std::string back;
     tool.ExchangeUdp(host, "", BuildReadFile("large.ini"), reply, 3, [&](const uint8_t* b, uint32_t n) {
-      if (n >= 28 && ReadWordLE(b + 16) == 0) back.assign(reinterpret_cast<const char*>(b + 28), n - 28);
+      const uint32_t text = MsgOffset::Payload + 4;  // after the text's length
+      if (n >= text && ReadWordLE(b + MsgOffset::Status) == 0) back.assign(reinterpret_cast<const char*>(b + text), n - text);
       return true;
     });
     if (back.size() >= size && back.compare(0, size, text) == 0) ++r.Intact;

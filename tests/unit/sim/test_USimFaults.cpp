@@ -96,19 +96,19 @@ TEST(SimFaults, RepliesAreChangedAsTheSwitchSays) {
   const uint8_t mac[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
   std::vector<uint8_t> w = FaultedWire(reply, Plan("status=9"));
-  EXPECT_EQ(ReadWordLE(w.data() + 16), 9u);
+  EXPECT_EQ(ReadWordLE(w.data() + MsgOffset::Status), 9u);
   EXPECT_EQ(w.size(), 4024u);
 
   // Padded beyond what a tool's reply buffer holds, with real bytes.
   w = FaultedWire(reply, Plan("oversize"));
-  EXPECT_EQ(ReadWordLE(w.data() + 20), 1048576u);
+  EXPECT_EQ(ReadWordLE(w.data() + MsgOffset::PayloadSize), 1048576u);
   EXPECT_EQ(w.size(), 24u + 1048576u);
   EXPECT_EQ(AcceptReply(w.data(), static_cast<uint32_t>(w.size())), TReplyAcceptance::Ignored);
 
   // Cut short: the header still announces the whole payload.
   w = FaultedWire(reply, Plan("truncate"));
   EXPECT_EQ(w.size(), 2012u);
-  EXPECT_EQ(ReadWordLE(w.data() + 20), 4000u);
+  EXPECT_EQ(ReadWordLE(w.data() + MsgOffset::PayloadSize), 4000u);
   EXPECT_EQ(AcceptReply(w.data(), static_cast<uint32_t>(w.size())), TReplyAcceptance::Incomplete);
   EXPECT_EQ(FaultedWire(reply, Plan("truncate=10")).size(), 10u);
 
@@ -117,10 +117,10 @@ TEST(SimFaults, RepliesAreChangedAsTheSwitchSays) {
   ASSERT_EQ(d.size(), 3u);
   d = FaultedDatagrams(whole, mac, Plan("losefrag"));
   ASSERT_EQ(d.size(), 2u);
-  EXPECT_EQ(ReadWordLE(d[1].data() + 4), 1u);  // the last one is missing
+  EXPECT_EQ(ReadWordLE(d[1].data() + FragmentOffset::FragmentIndex), 1u);  // the last one is missing
   d = FaultedDatagrams(whole, mac, Plan("losefrag=0"));
   ASSERT_EQ(d.size(), 2u);
-  EXPECT_EQ(ReadWordLE(d[0].data() + 4), 1u);
+  EXPECT_EQ(ReadWordLE(d[0].data() + FragmentOffset::FragmentIndex), 1u);
   EXPECT_EQ(FaultedDatagrams(whole, mac, Plan("losefrag=5")).size(), 3u);
 }
 
