@@ -277,37 +277,74 @@ bool TSimServer::TakesSender(const TNode& node, uint32_t sender) const {
   return !IsLoopback(node.Listening) || IsLoopback(sender);
 }
 
-void TSimServer::OpenCamera(TNode& node, uint32_t address) {
-  auto fail = [&](const char* what, uint16_t port, const asio::error_code& ec) {
+namespace {
+
+// A port that the system chose for the first camera is held by another
+// program on a later camera's address: Start closes every socket and tries a
+// new one.
+struct TChosenPortTaken : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+constexpr int ChosenPortAttempts = 20;
+
+template <class Socket>
+void Reuse(Socket& socket, asio::error_code& ec) {
+  socket.set_option(asio::socket_base::reuse_address(true), ec);
+}
+
+}  // namespace
+
+void TSimServer::BindCamera(TNode& node, uint32_t address) {
+  auto fail = [&](const char* what, uint16_t port, uint16_t asked, const asio::error_code& ec) {
     CloseCamera(node);
     std::string hint;
     if (ec == asio::error::access_denied) hint = " (ports below 1024 need root: use --udp-port/--tcp-port/--http-port or the ZUDIRIR_* variables)";
     if (ec == std::errc::address_not_available) hint = " (not an address of this machine)";
     if (ec == asio::error::address_in_use) hint = " (another program, or another dozusim, uses it)";
-    throw std::runtime_error("cannot listen on " + FormatIPv4(address) + " " + what + " port " + std::to_string(port) +
-                             ": " + ec.message() + hint);
+    const std::string text = "cannot listen on " + FormatIPv4(address) + " " + what + " port " + std::to_string(port) +
+                             ": " + ec.message() + hint;
+    if (asked == 0 && ec == asio::error::address_in_use) throw TChosenPortTaken(text);
+    throw std::runtime_error(text);
   };
+  // Port 0: the first camera's socket takes a port of the system's choosing
+  // and every later socket that same port. The chosen one is bound without
+  // sharing and allows it only afterwards: asked for a port while allowing
+  // sharing, the system may hand out one that another program's sharing
+  // sockets hold.
   asio::error_code ec;
-  const udp::endpoint ue(V4(address), Options_.UdpPort);
+  const bool chooseUdp = Ports_.Udp == 0;
   node.Udp.open(udp::v4(), ec);
-  if (!ec && ReuseAddress_) node.Udp.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec && ReuseAddress_ && !chooseUdp) Reuse(node.Udp, ec);
   if (!ec) node.Udp.set_option(asio::socket_base::broadcast(true), ec);
-  if (!ec) node.Udp.bind(ue, ec);
+  if (!ec) node.Udp.bind(udp::endpoint(V4(address), Ports_.Udp), ec);
+  if (!ec && chooseUdp) Ports_.Udp = node.Udp.local_endpoint(ec).port();
+  if (!ec && ReuseAddress_ && chooseUdp) Reuse(node.Udp, ec);
   if (!ec) node.Udp.non_blocking(true, ec);
-  if (ec) fail("UDP", Options_.UdpPort, ec);
+  if (ec) fail("UDP", Ports_.Udp, Options_.UdpPort, ec);
   IgnorePortUnreachable(node.Udp);
-  for (auto [acceptor, port, what] : {std::tuple{&node.Tcp, Options_.TcpPort, "TCP"},
-                                      std::tuple{&node.Http, Options_.HttpPort, "HTTP"}}) {
+  for (auto [acceptor, port, asked, what] : {std::tuple{&node.Tcp, &Ports_.Tcp, Options_.TcpPort, "TCP"},
+                                             std::tuple{&node.Http, &Ports_.Http, Options_.HttpPort, "HTTP"}}) {
+    const bool choose = *port == 0;
     acceptor->open(tcp::v4(), ec);
-    if (!ec) acceptor->set_option(asio::socket_base::reuse_address(true), ec);
-    if (!ec) acceptor->bind(tcp::endpoint(V4(address), port), ec);
+    if (!ec && !choose) Reuse(*acceptor, ec);
+    if (!ec) acceptor->bind(tcp::endpoint(V4(address), *port), ec);
+    if (!ec && choose) *port = acceptor->local_endpoint(ec).port();
+    if (!ec && choose) Reuse(*acceptor, ec);
     if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) fail(what, port, ec);
+    if (ec) fail(what, *port, asked, ec);
   }
   node.Listening = address;
+}
+
+void TSimServer::ServeCamera(TNode& node) {
   WaitUdp(node.Udp, &node);
   AcceptTcp(node);
   AcceptHttp(node);
+}
+
+void TSimServer::OpenCamera(TNode& node, uint32_t address) {
+  BindCamera(node, address);
+  ServeCamera(node);
 }
 
 void TSimServer::CloseCamera(TNode& node) {
@@ -317,19 +354,39 @@ void TSimServer::CloseCamera(TNode& node) {
   node.Http.close(ec);
 }
 
-void TSimServer::Start() {
-  for (auto& node : Nodes_) OpenCamera(*node, node->Camera.Config.ListenAddress());
+void TSimServer::BindAll() {
+  Ports_ = {Options_.UdpPort, Options_.TcpPort, Options_.HttpPort};
+  for (auto& node : Nodes_) BindCamera(*node, node->Camera.Config.ListenAddress());
   asio::error_code ec;
-  const udp::endpoint be(asio::ip::make_address_v4(BroadcastListen_, ec), Options_.UdpPort);
+  const udp::endpoint be(asio::ip::make_address_v4(BroadcastListen_, ec), Ports_.Udp);
   if (ec) throw std::runtime_error("bad broadcast listen address " + BroadcastListen_);
   Broadcast_.open(udp::v4(), ec);
-  if (!ec && ReuseAddress_) Broadcast_.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec && ReuseAddress_) Reuse(Broadcast_, ec);
   if (!ec) Broadcast_.bind(be, ec);
   if (!ec) Broadcast_.non_blocking(true, ec);
   if (!ec) IgnorePortUnreachable(Broadcast_);
-  if (ec)
-    throw std::runtime_error("cannot listen for broadcasts on " + BroadcastListen_ + " UDP port " +
-                             std::to_string(Options_.UdpPort) + ": " + ec.message());
+  if (ec) {
+    asio::error_code ignored;
+    Broadcast_.close(ignored);
+    const std::string text = "cannot listen for broadcasts on " + BroadcastListen_ + " UDP port " +
+                             std::to_string(Ports_.Udp) + ": " + ec.message();
+    if (Options_.UdpPort == 0 && ec == asio::error::address_in_use) throw TChosenPortTaken(text);
+    throw std::runtime_error(text);
+  }
+}
+
+void TSimServer::Start() {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      BindAll();
+      break;
+    } catch (const TChosenPortTaken& e) {
+      for (auto& node : Nodes_) CloseCamera(*node);
+      if (attempt == ChosenPortAttempts) throw;
+      Log_.Detail(std::string(e.what()) + "; trying other ports");
+    }
+  }
+  for (auto& node : Nodes_) ServeCamera(*node);
   WaitUdp(Broadcast_, nullptr);
   HttpWorkers_ = std::make_unique<httplib::ThreadPool>(4);
   StartPushers();
