@@ -283,7 +283,10 @@ namespace {
 // program on a later camera's address: Start closes every socket and tries a
 // new one.
 struct TChosenPortTaken : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  TChosenPortTaken(const std::string& text, bool udp, uint16_t port)
+      : std::runtime_error(text), Udp(udp), Port(port) {}
+  bool Udp;
+  uint16_t Port;
 };
 constexpr int ChosenPortAttempts = 20;
 
@@ -303,7 +306,7 @@ void TSimServer::BindCamera(TNode& node, uint32_t address) {
     if (ec == asio::error::address_in_use) hint = " (another program, or another dozusim, uses it)";
     const std::string text = "cannot listen on " + FormatIPv4(address) + " " + what + " port " + std::to_string(port) +
                              ": " + ec.message() + hint;
-    if (asked == 0 && ec == asio::error::address_in_use) throw TChosenPortTaken(text);
+    if (asked == 0 && ec == asio::error::address_in_use) throw TChosenPortTaken(text, what[0] == 'U', port);
     throw std::runtime_error(text);
   };
   // Port 0: the first camera's socket takes a port of the system's choosing
@@ -370,12 +373,16 @@ void TSimServer::BindAll() {
     Broadcast_.close(ignored);
     const std::string text = "cannot listen for broadcasts on " + BroadcastListen_ + " UDP port " +
                              std::to_string(Ports_.Udp) + ": " + ec.message();
-    if (Options_.UdpPort == 0 && ec == asio::error::address_in_use) throw TChosenPortTaken(text);
+    if (Options_.UdpPort == 0 && ec == asio::error::address_in_use) throw TChosenPortTaken(text, true, Ports_.Udp);
     throw std::runtime_error(text);
   }
 }
 
 void TSimServer::Start() {
+  // A chosen port given up stays held on the first camera's address until
+  // the cameras are up, so the system offers another one.
+  std::vector<udp::socket> heldUdp;
+  std::vector<tcp::acceptor> heldTcp;
   for (int attempt = 1;; ++attempt) {
     try {
       BindAll();
@@ -384,6 +391,19 @@ void TSimServer::Start() {
       for (auto& node : Nodes_) CloseCamera(*node);
       if (attempt == ChosenPortAttempts) throw;
       Log_.Detail(std::string(e.what()) + "; trying other ports");
+      const uint32_t first = Nodes_.front()->Camera.Config.ListenAddress();
+      asio::error_code ec;
+      if (e.Udp) {
+        udp::socket held(Io_);
+        held.open(udp::v4(), ec);
+        if (!ec) held.bind(udp::endpoint(V4(first), e.Port), ec);
+        if (!ec) heldUdp.push_back(std::move(held));
+      } else {
+        tcp::acceptor held(Io_);
+        held.open(tcp::v4(), ec);
+        if (!ec) held.bind(tcp::endpoint(V4(first), e.Port), ec);
+        if (!ec) heldTcp.push_back(std::move(held));
+      }
     }
   }
   for (auto& node : Nodes_) ServeCamera(*node);
