@@ -5,6 +5,8 @@
 
 #include <httplib.h>
 
+#include <asio.hpp>
+
 #include <set>
 
 #include "SimRig.h"
@@ -57,7 +59,6 @@ protected:
     return std::string(p.begin() + 4, p.begin() + 4 + std::min<size_t>(n, p.size() - 4));
   }
 
-  TFormZudirir Tool;
   std::vector<TSeen> Seen;
 };
 
