@@ -91,8 +91,8 @@ TEST(SimPicture, TransitMessageHoldsTheReadAndBothPictures) {
   std::vector<uint8_t> bw, col;
   WalkParams(w.data(), static_cast<uint32_t>(w.size()), [&](const TZudirirParam& p) {
     named[NameParam(p, TParamTool::TestTool).Name] = NameParam(p, TParamTool::TestTool).Value;
-    if (p.Id == 14020) bw = ParamImageBytes(p);
-    if (p.Id == 14021) col = ParamImageBytes(p);
+    if (p.Id == PARAM_TRANSIT_IMAGE_BW) bw = ParamImageBytes(p);
+    if (p.Id == PARAM_TRANSIT_IMAGE_COL) col = ParamImageBytes(p);
   });
   for (const char* key : {"SERIAL_NUMBER", "NETBIOSNAME", "DATE", "TIME", "PLATE", "PLATE_COUNTRY", "SPEED", "CLASS",
                           "CLASS_STRING", "DIRECTION", "TRANSIT_ID", "OCRSCORE", "PLATE_MIN_X", "PLATE_MAX_Y",
@@ -119,7 +119,7 @@ TEST(SimPicture, TransitMessageHoldsTheReadAndBothPictures) {
   for (const TZudirirMsg* msg : {&m, &m2}) {
     const std::vector<uint8_t> bytes = SerializeMsg(*msg);
     WalkParams(bytes.data(), static_cast<uint32_t>(bytes.size()), [&](const TZudirirParam& p) {
-      if (p.Id == 14009) plates.insert(ParamInteger(p));
+      if (p.Id == PARAM_TRANSIT_ID) plates.insert(ParamInteger(p));
     });
   }
   EXPECT_EQ(plates.size(), 2u);
