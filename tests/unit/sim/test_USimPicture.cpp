@@ -27,7 +27,7 @@ TEST(SimPicture, InfoBlockReplacesTheJfifHeader) {
   EXPECT_EQ(plain[3], 0xE0);  // the encoder's JFIF header
   const std::string text = "S_PLATE=AB123CD\r\nI_SN=7\r\nS_NETBIOSNAME=CAM1\r\n";
   const std::vector<uint8_t> j = InsertInfoBlock(plain, text);
-  const size_t len = (j[4] << 8) | j[5];
+  const size_t len = (size_t{j[4]} << 8) | j[5];
   EXPECT_EQ(len, text.size() + 2);
   EXPECT_EQ(std::string(j.begin() + 6, j.begin() + 6 + static_cast<ptrdiff_t>(text.size())), text);
   EXPECT_EQ(j.size(), plain.size() - 20 + 6 + text.size());  // SOI and the 18-byte JFIF segment go

@@ -36,7 +36,8 @@ Bytes Cat(Bytes a, const Bytes& b) {
 }
 
 uint32_t WordAt(const Bytes& b, size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+  return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
+         (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
 TDateTime At(int y, int mo, int d, int h, int mi, int s, int ms) {
