@@ -11,7 +11,7 @@ using Bytes = std::vector<uint8_t>;
 using Feed = TFragmentAssembler::TFeed;
 
 void PutWord(Bytes& b, size_t at, uint32_t w) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(w >> (8 * i));
+  for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(w >> (8 * i));
 }
 
 // A datagram of size bytes whose header states the given fields; data bytes
