@@ -5,11 +5,9 @@
 #include "UMain.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +24,7 @@
 #include "UControlRules.h"
 #include "UImage.h"
 #include "UPictureBox.h"
+#include "UPictureFile.h"
 #include "UQtBridge.h"
 #include "USettings.h"
 #include "UShortenPath.h"
@@ -258,13 +257,12 @@ void TFormMain::mnuFileOpenClick() {
       throw EFileError(QStringToAnsi(tr("Cannot open file \"%1\". %2").arg(fileName, file.errorString())));
     }
     const QByteArray bytes = file.readAll();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    const QImage image = reader.read();
-    if (image.isNull()) {
+    QImage image;
+    try {
+      image = ReadPictureBytes(bytes);
+    } catch (...) {
       UpdateControls();
-      throw EFileError(QStringToAnsi(reader.errorString()));
+      throw;
     }
     // The picture keeps the bytes it was loaded from, unchanged.
     Image1->SetPicture(image, std::vector<uint8_t>(bytes.begin(), bytes.end()));

@@ -213,6 +213,7 @@ private slots:
   void camerasSendingAtOnceKeepTheirBytes();
   void floodIsListedWholeAndInOrder();
   void failedMessageIsDroppedAlone();
+  void pushedPictureBeyondTheLimitIsListedNotDecoded();
   void idleAndGreedyConnectionsMakeRoom();
   void saveImagesCheckBoxAndLabel();
   void pushedPicturesSavedAndReopened();
@@ -506,6 +507,32 @@ void TestEventServer::failedMessageIsDroppedAlone() {
   camera->Send(Slice(half, 0, 20));
   QTRY_VERIFY(f.ServerCollector.HeldBytes() > 0);
   QTRY_VERIFY_WITH_TIMEOUT(f.ServerCollector.HeldBytes() == 0, 4000);
+}
+
+// A pushed picture that announces more pixels than allowed becomes a line
+// that says so; it is neither decoded, shown nor saved, and the rest of its
+// message is listed.
+void TestEventServer::pushedPictureBeyondTheLimitIsListedNotDecoded() {
+  TServerRig s;
+  QVERIFY(s.Start(false));
+  TFormMain& f = s.Form();
+  const QString folder = s.Rig.Dir.filePath(QStringLiteral("saved"));
+  f.SaveImages = true;
+  f.SaveFolder = QStringToAnsi(folder);
+  auto camera = s.Camera(QStringLiteral("127.0.0.8"));
+  QVERIFY(camera);
+  const QString from = QStringLiteral("127.0.0.8");
+  const TBytes col = TestJpeg(16, 16);
+  const TBytes huge = AnnouncingSize(TestJpeg(16, 16, InfoBlock("CAM8", "ZZ8")), 20000, 20000);
+  camera->Send(Transit(81, huge, col));
+  QTRY_COMPARE(Lines(f).size(), 5);
+  QCOMPARE(Lines(f)[3], from + QStringLiteral("|IMAGE_BW|Error: picture of 20000 x 20000 pixels (400 megapixels) "
+                                              "exceeds the limit of 64 megapixels"));
+  QVERIFY(Lines(f)[4].startsWith(from + QStringLiteral("|IMAGE_COL|")));
+  QVERIFY(!f.Image1->HasPicture());
+  QVERIFY(f.Image2->HasPicture());
+  QVERIFY(!QDir(folder + QStringLiteral("/20140506")).exists());
+  QVERIFY(s.Rig.Prompts->Calls.empty());
 }
 
 // ------------------------------------------------------------ saving pictures
