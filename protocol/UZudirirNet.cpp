@@ -253,14 +253,15 @@ bool TFormZudirir::ExchangeUdp(const std::string& host, const std::string& targe
         ThrowNetError(ec, "UDP receive");
       }
     }
-    const auto feed = arrived ? assembler.Feed(u.Chunk.data(), got) : TFragmentAssembler::TFeed::Short;
+    const auto feed =
+        arrived ? assembler.Feed(SenderKey(sender.address().to_v4().to_uint(), sender.port()), u.Chunk.data(), got)
+                : TFragmentAssembler::TFeed::Short;
     if (feed == TFragmentAssembler::TFeed::Short) {
       --left;
     } else if (feed == TFragmentAssembler::TFeed::Complete) {
       reply = ReplyBuffer_.get();
       result = true;
       const uint32_t length = assembler.Assembled();
-      assembler.Reset();
       if (handler) result = handler(ReplyBuffer_.get(), length);
       left = replyWaitCount - 1;
     }
