@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "USimCapture.h"
+#include "USimDestination.h"
 #include "USimFaults.h"
 #include "USimHttp.h"
 #include "USimIds.h"
@@ -206,6 +207,7 @@ void TSimServer::Start() {
   if (!ec) Broadcast_.bind(be, ec);
   if (!ec) Broadcast_.non_blocking(true, ec);
   if (!ec) IgnorePortUnreachable(Broadcast_);
+  if (!ec) ListenForBroadcastsOnly();
   if (ec)
     throw std::runtime_error("cannot listen for broadcasts on " + BroadcastListen_ + " UDP port " +
                              std::to_string(Options_.UdpPort) + ": " + ec.message());
@@ -246,17 +248,33 @@ void TSimServer::DrainUdp(udp::socket& socket, TNode* node) {
   for (int i = 0; i < 256 && socket.is_open(); ++i) {
     udp::endpoint from;
     asio::error_code ec;
-    const size_t n = socket.receive_from(asio::buffer(Datagram_), from, 0, ec);
+    uint32_t destination = 0;
+    const size_t n = node ? socket.receive_from(asio::buffer(Datagram_), from, 0, ec)
+                          : ReceiveWithDestination(socket, Datagram_.data(), Datagram_.size(), from, destination, ec);
     if (ec == asio::error::would_block || ec == asio::error::try_again) return;
     if (ec) {
       Log_.Detail(std::string(node ? node->Name() : "broadcast socket") + " receive: " + ec.message());
       return;
     }
-    OnDatagram(node, from, Datagram_.data(), n);
+    OnDatagram(node, from, destination, Datagram_.data(), n);
   }
 }
 
-void TSimServer::OnDatagram(TNode* node, const udp::endpoint& from, const uint8_t* data, size_t size) {
+// A wildcard socket also takes unicasts to addresses of this machine where no
+// camera's socket listens; their destination tells them from broadcasts.
+void TSimServer::ListenForBroadcastsOnly() {
+  if (!ReuseAddress_) return;  // bound to a broadcast address: nothing else arrives
+  if (!ReportDestinations(Broadcast_)) {
+    Log_.Notice("the system does not report datagram destinations: every datagram on " + BroadcastListen_ +
+                " counts as a broadcast");
+    return;
+  }
+  Broadcasts_ = LocalDirectedBroadcasts();
+  Broadcasts_.push_back(Options_.Broadcast);
+}
+
+void TSimServer::OnDatagram(TNode* node, const udp::endpoint& from, uint32_t destination, const uint8_t* data,
+                            size_t size) {
   const uint32_t sender = from.address().to_v4().to_uint();
   const uint64_t key = (static_cast<uint64_t>(sender) << 16) | from.port();
   TSimReassembler& reassembler = node ? node->Reassembler : BroadcastReassembler_;
@@ -280,12 +298,19 @@ void TSimServer::OnDatagram(TNode* node, const udp::endpoint& from, const uint8_
     AnswerUdp(*node, from, r.Message, false);
     return;
   }
+  const bool everyCamera = IsBroadcastDestination(destination, Broadcasts_);
   int selected = 0;
   for (auto& n : Nodes_) {
+    if (!everyCamera && n->Listening != destination) continue;
     if (n->Camera.IsDown() || !TakesSender(*n, sender) || !TargetMacSelects(r.TargetMac, n->Camera.Config.Mac))
       continue;
     ++selected;
-    AnswerUdp(*n, from, r.Message, true);
+    AnswerUdp(*n, from, r.Message, everyCamera);
+  }
+  if (!everyCamera && selected == 0) {
+    Log_.Info("UDP <- " + Endpoint(from) + " to " + FormatIPv4(destination) +
+              ": no running camera listens there, ignored");
+    return;
   }
   if (selected == 0 && !TargetMacIsEveryDevice(r.TargetMac)) {
     TSimMac mac;

@@ -142,4 +142,24 @@ TEST(SimUdpRules, SendersOutsideTheSubnetGetABroadcast) {
   }
 }
 
+// A datagram that reached the socket listening for broadcasts is for every
+// camera only when it was sent to a broadcast address.
+TEST(SimUdpRules, OnlyBroadcastDestinationsReachEveryCamera) {
+  const std::vector<uint32_t> directed = {DirectedBroadcast(0x0A4D000B, 0xFFFF0000),   // 10.77.255.255
+                                          DirectedBroadcast(0x7F000001, 0xFF000000)};  // 127.255.255.255
+  EXPECT_EQ(directed[0], 0x0A4DFFFFu);
+  EXPECT_EQ(directed[1], 0x7FFFFFFFu);
+  struct Case {
+    uint32_t destination;
+    bool everyCamera;
+  } cases[] = {
+      {0xFFFFFFFF, true}, {0x0A4DFFFF, true}, {0x7FFFFFFF, true}, {0, true},  // 0: not reported
+      {0x0A4D0063, false}, {0x7F000063, false}, {0x0A4D00FF, false}, {0xC0A809FF, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    EXPECT_EQ(IsBroadcastDestination(c.destination, directed), c.everyCamera);
+  }
+}
+
 }  // namespace
