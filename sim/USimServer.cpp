@@ -65,7 +65,6 @@ struct TSimServer::TNode {
   tcp::acceptor Tcp;
   tcp::acceptor Http;
   asio::steady_timer RebootTimer;
-  TSimReassembler Reassembler;
   uint32_t Listening = 0;  // address its sockets are bound to
   std::string Name() const {
     return "cam " + std::to_string(Camera.Config.Number) + " [" + FormatIPv4(Listening) + "]";
@@ -276,10 +275,12 @@ void TSimServer::ListenForBroadcastsOnly() {
 void TSimServer::OnDatagram(TNode* node, const udp::endpoint& from, uint32_t destination, const uint8_t* data,
                             size_t size) {
   const uint32_t sender = from.address().to_v4().to_uint();
-  const uint64_t key = (static_cast<uint64_t>(sender) << 16) | from.port();
-  TSimReassembler& reassembler = node ? node->Reassembler : BroadcastReassembler_;
+  // One reassembler serves every socket, so its bound holds for the whole
+  // process; the socket is part of the key (0: the broadcast socket).
+  const uint64_t socketNumber = node ? static_cast<uint64_t>(node->Camera.Config.Number) & 0xFFFF : 0;
+  const uint64_t key = (socketNumber << 48) | (static_cast<uint64_t>(sender) << 16) | from.port();
   const std::string where = node ? node->Name() : "broadcast";
-  TSimReassembler::TResult r = reassembler.Feed(key, data, size, SteadyMs());
+  TSimReassembler::TResult r = Reassembler_.Feed(key, data, size, SteadyMs());
   if (r.Status == TSimReassembler::TStatus::Rejected) {
     Log_.Detail(where + " UDP <- " + Endpoint(from) + ": datagram of " + std::to_string(size) + " bytes ignored: " +
                 r.Reason);

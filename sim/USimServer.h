@@ -70,7 +70,7 @@ private:
   TSimLog& Log_;
   std::vector<std::unique_ptr<TNode>> Nodes_;
   asio::ip::udp::socket Broadcast_;
-  TSimReassembler BroadcastReassembler_;
+  TSimReassembler Reassembler_;
   std::string BroadcastListen_;
   // Where a datagram the broadcast socket takes is for every camera; any
   // other destination is a unicast that found no camera's own socket.

@@ -71,6 +71,43 @@ TEST(SimReassembly, SendersAreKeptApartAndRestartsReplaceUnfinishedRequests) {
   EXPECT_EQ(s.PendingCount(), 1u);
 }
 
+// Many senders each beginning a request of a megabyte: memory follows what
+// came and stays within the bound; the request heard from longest ago gives
+// way, and a sender that keeps sending still gets its request through.
+TEST(SimReassembly, UnfinishedRequestsAreBoundedInBytes) {
+  const size_t bound = 2u << 20;
+  TSimReassembler r(bound);
+  const Bytes big = Message(TSimReassembler::MaxRequestSize);
+  const auto frags = Fragments(big, AllFF);
+  ASSERT_EQ(frags.size(), 729u);
+  for (uint64_t sender = 1; sender <= 1100; ++sender) {
+    for (size_t i = 0; i < 10; ++i) {
+      const auto res = r.Feed(sender, frags[i].data(), frags[i].size(), 0);
+      ASSERT_EQ(res.Status, TStatus::Partial);
+    }
+    ASSERT_LE(r.PendingBytes(), bound);
+  }
+  EXPECT_GT(r.PendingCount(), 10u);
+  // One whole request, fragments from the last one back, while others start.
+  for (size_t i = frags.size(); i-- > 0;) {
+    const auto res = r.Feed(5000, frags[i].data(), frags[i].size(), 0);
+    if (i > 0) {
+      ASSERT_EQ(res.Status, TStatus::Partial) << i;
+      if (i % 100 == 0) r.Feed(6000 + i, frags[0].data(), frags[0].size(), 0);
+    } else {
+      ASSERT_EQ(res.Status, TStatus::Complete);
+      EXPECT_EQ(res.Message, big);
+    }
+    ASSERT_LE(r.PendingBytes(), bound);
+  }
+  // A request larger than the bound alone cannot be held.
+  TSimReassembler tiny(64 * 1024);
+  TStatus last = TStatus::Partial;
+  for (size_t i = 0; i < 100 && last == TStatus::Partial; ++i) last = tiny.Feed(1, frags[i].data(), frags[i].size(), 0).Status;
+  EXPECT_EQ(last, TStatus::Rejected);
+  EXPECT_EQ(tiny.PendingBytes(), 0u);
+}
+
 TEST(SimReassembly, RefusesDatagramsThatDoNotFit) {
   const Bytes good = Fragments(Message(100), AllFF)[0];  // 132 bytes
   struct Case {
