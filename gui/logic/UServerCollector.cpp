@@ -168,7 +168,8 @@ void TServerCollector::Drain(TConnectionId conn, TConnection& c, std::vector<TSe
 }
 
 void TServerCollector::OnTimer(int64_t nowMs) {
-  for (auto& [id, c] : Connections_) {
+  for (auto& entry : Connections_) {
+    TConnection& c = entry.second;  // a lambda may not capture a structured binding in clang before 16
     if (c.Pending() && nowMs - c.LastChunkMs >= DropAfterMs) {
       DroppedBytes_ += c.Buffer.size();
       Update(c, [&] { std::vector<uint8_t>().swap(c.Buffer); });
