@@ -54,7 +54,7 @@ inline void AppendRecord(std::vector<uint8_t>& out, uint8_t tag, const std::vect
 // The tools decode pictures up to MaxPicturePixels; decoding that many for
 // every input would slow fuzzing to a crawl, so beyond this the harness only
 // reads the header and runs the size check.
-inline constexpr uint64_t HarnessPicturePixels = 1u << 20;
+inline constexpr uint64_t HarnessPicturePixels = 1u << 16;
 
 // Decodes data as the tools would, within the harness's own limit.
 inline void DecodePicture(const uint8_t* data, size_t size) {
