@@ -3,7 +3,11 @@
 add_library(lumi_options INTERFACE)
 target_compile_features(lumi_options INTERFACE cxx_std_20)
 set(CMAKE_CXX_EXTENSIONS OFF)
-target_compile_options(lumi_options INTERFACE -Wall -Wextra)
+# The stricter set catches narrowing and shadowing where bytes and sizes meet.
+target_compile_options(lumi_options INTERFACE
+  -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor
+  -Woverloaded-virtual -Wcast-qual -Wformat=2 -Wimplicit-fallthrough
+  -Wold-style-cast -Wdouble-promotion)
 target_compile_definitions(lumi_options INTERFACE
   ASIO_STANDALONE
   ASIO_NO_DEPRECATED

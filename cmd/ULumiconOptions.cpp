@@ -9,7 +9,7 @@ bool ParseInteger(const std::string& text, int32_t& value) {
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int base = 10;
+  unsigned base = 10;
   if (i < text.size() && text[i] == '$') {
     base = 16;
     ++i;
@@ -21,9 +21,9 @@ bool ParseInteger(const std::string& text, int32_t& value) {
   uint64_t magnitude = 0;
   for (; i < text.size(); ++i) {
     const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-    int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    unsigned digit;
+    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+    else if (base == 16 && c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
     else return false;
     magnitude = magnitude * base + digit;
     if (magnitude > 0xFFFFFFFFull) return false;

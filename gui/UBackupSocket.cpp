@@ -19,7 +19,8 @@ bool WouldBlock() {
 }
 void SetNonBlocking(socket_t sock) {
   u_long on = 1;
-  ioctlsocket(sock, FIONBIO, &on);
+  // FIONBIO is an unsigned constant that the call takes as a long.
+  ioctlsocket(sock, static_cast<long>(FIONBIO), &on);
 }
 void CloseSocket(socket_t sock) { closesocket(sock); }
 #else

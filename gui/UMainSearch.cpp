@@ -96,8 +96,9 @@ void TFormMain::mnuSelectNICClick() {
   QStringList items;
   int index = -1;
   for (int i = 0; i < count; ++i) {
-    items.append(AnsiToQString(Interfaces[i].Address));
-    if (!Zudirir().LocalAddress().empty() && Interfaces[i].Address == Zudirir().LocalAddress() && index < 0) {
+    const TNetworkInterface& nic = Interfaces[static_cast<size_t>(i)];
+    items.append(AnsiToQString(nic.Address));
+    if (!Zudirir().LocalAddress().empty() && nic.Address == Zudirir().LocalAddress() && index < 0) {
       index = i;
     }
   }
@@ -106,7 +107,7 @@ void TFormMain::mnuSelectNICClick() {
   FormSelect->Listbox1->setFont(font);
   if (FormSelect->SelectItem(QString::fromLatin1(ApplicationTitle), tr("Select network interface:"), items, index) &&
       index >= 0 && index < count) {
-    chosen = Interfaces[index].Address;
+    chosen = Interfaces[static_cast<size_t>(index)].Address;
   }
   Zudirir().SetLocalAddress(chosen);
 }

@@ -42,7 +42,7 @@ std::array<TNumberEdit*, 4> NewOctetRow(QWidget* parent, const char* prefix, int
     edit->setGeometry(left, top, 30, 21);
     edit->AutoAdvance = true;
     edit->EmptyIsZero = true;
-    row[i] = edit;
+    row[static_cast<size_t>(i)] = edit;
   }
   return row;
 }

@@ -22,7 +22,7 @@ void FillRect(TSimRaster& r, int x0, int y0, int x1, int y1, TColour c) {
   x1 = std::min(x1, r.Width - 1);
   y1 = std::min(y1, r.Height - 1);
   for (int y = y0; y <= y1; ++y) {
-    uint8_t* row = r.Pixels.data() + (static_cast<size_t>(y) * r.Width) * r.Channels;
+    uint8_t* row = r.Pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(r.Width)) * static_cast<size_t>(r.Channels);
     for (int x = x0; x <= x1; ++x) {
       if (r.Channels == 1) {
         row[x] = Grey(c);
@@ -57,7 +57,7 @@ TSimRaster DrawScene(bool colour, const TSimScene& scene) {
   r.Width = colour ? ColourWidth : BwWidth;
   r.Height = colour ? ColourHeight : BwHeight;
   r.Channels = colour ? 3 : 1;
-  r.Pixels.assign(static_cast<size_t>(r.Width) * r.Height * r.Channels, 0);
+  r.Pixels.assign(static_cast<size_t>(r.Width) * static_cast<size_t>(r.Height) * static_cast<size_t>(r.Channels), 0);
   const int W = r.Width, H = r.Height;
 
   // Sky fading towards the horizon, then the road with its lane marks.

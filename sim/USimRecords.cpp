@@ -11,7 +11,7 @@ void AddIPv4Record(TZudirirMsg& msg, uint32_t id, uint32_t address) {
 
 void AddMacRecord(TZudirirMsg& msg, uint32_t id, const TSimMac& mac) {
   uint8_t value[8] = {};
-  for (int i = 0; i < 6; ++i) value[i] = mac[5 - i];
+  for (size_t i = 0; i < 6; ++i) value[i] = mac[5 - i];
   AddBytesRecord(msg, id, value, sizeof value);
 }
 

@@ -407,8 +407,7 @@ void TSimServer::AcceptTcp(TNode& node) {
       if (!e) session->Close();
     });
     session->Request.resize(MsgHeaderSize);
-    asio::async_read(session->Socket, asio::buffer(session->Request), [this, session](asio::error_code e, size_t) {
-      TNode& node = session->Node;
+    asio::async_read(session->Socket, asio::buffer(session->Request), [this, session, &node](asio::error_code e, size_t) {
       if (e) {
         Log_.Detail(node.Name() + " TCP <- " + session->Peer + ": closed before a request header");
         session->Close();
@@ -425,8 +424,7 @@ void TSimServer::AcceptTcp(TNode& node) {
       session->Request.resize(MsgHeaderSize + payload);
       asio::async_read(
           session->Socket, asio::buffer(session->Request.data() + MsgHeaderSize, payload),
-          [this, session](asio::error_code e2, size_t) {
-            TNode& node = session->Node;
+          [this, session, &node](asio::error_code e2, size_t) {
             session->Timer.cancel();
             if (e2) {
               Log_.Info(node.Name() + " TCP <- " + session->Peer + ": connection closed inside a request");

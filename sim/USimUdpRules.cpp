@@ -8,7 +8,7 @@ bool TargetMacIsEveryDevice(const std::array<uint8_t, 8>& targetMac) {
 
 bool TargetMacSelects(const std::array<uint8_t, 8>& targetMac, const TSimMac& own) {
   if (TargetMacIsEveryDevice(targetMac)) return true;
-  for (int i = 0; i < 6; ++i)
+  for (size_t i = 0; i < 6; ++i)
     if (targetMac[i] != own[5 - i]) return false;
   return true;
 }

@@ -180,7 +180,7 @@ TConversion ParseConversion(const std::string& token) {
   bool hasSet = false;
   if (const size_t open = t.find('['); open != std::string::npos) {
     size_t close = open + 1;
-    while (close < t.size() && t[close] != ']') close += t[close] == '\\' ? 2 : 1;
+    while (close < t.size() && t[close] != ']') close += t[close] == '\\' ? 2u : 1u;
     if (close >= t.size()) throw EBadFormat(BadFormatString);
     conv.Set = ParseCharSet(std::string_view(t).substr(open + 1, close - open - 1));
     hasSet = true;

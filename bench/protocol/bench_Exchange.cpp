@@ -63,7 +63,7 @@ void BM_UdpReplyOf1MiB(benchmark::State& state) {
     });
     whole += got == ReplyBufferSize;
   }
-  state.counters["whole"] = benchmark::Counter(static_cast<double>(whole) / state.iterations());
+  state.counters["whole"] = benchmark::Counter(static_cast<double>(whole) / static_cast<double>(state.iterations()));
   state.counters["SO_RCVBUF"] = z.UdpReceiveBufferSize();
   state.SetBytesProcessed(state.iterations() * int64_t{ReplyBufferSize});
 }
@@ -108,7 +108,7 @@ void BM_RawRecvOf1MiB(benchmark::State& state) {
     whole += bytes == ReplyBufferSize;
   }
   ::close(fd);
-  state.counters["whole"] = benchmark::Counter(static_cast<double>(whole) / state.iterations());
+  state.counters["whole"] = benchmark::Counter(static_cast<double>(whole) / static_cast<double>(state.iterations()));
   state.SetBytesProcessed(state.iterations() * int64_t{ReplyBufferSize});
 }
 BENCHMARK(BM_RawRecvOf1MiB)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -82,14 +82,14 @@ void RunCamera(int camera, quint16 port, int64_t untilMs, std::atomic<int64_t>& 
   clock.start();
   for (uint32_t id = 1; clock.elapsed() < untilMs; ++id) {
     transit.SetTransitId(id);
-    size_t done = 0;
-    while (done < transit.Bytes.size()) {
-      const ssize_t n = ::send(fd, transit.Bytes.data() + done, transit.Bytes.size() - done, MSG_NOSIGNAL);
+    size_t sentBytes = 0;
+    while (sentBytes < transit.Bytes.size()) {
+      const ssize_t n = ::send(fd, transit.Bytes.data() + sentBytes, transit.Bytes.size() - sentBytes, MSG_NOSIGNAL);
       if (n <= 0) {
         ::close(fd);
         return;
       }
-      done += static_cast<size_t>(n);
+      sentBytes += static_cast<size_t>(n);
     }
     ++sent;
   }
@@ -248,9 +248,9 @@ int main(int argc, char** argv) {
   }
   probe.Stop();
 
-  const double spanS = lastLineMs > firstLineMs ? (lastLineMs - firstLineMs) / 1000.0 : 0.0;
+  const double spanS = lastLineMs > firstLineMs ? static_cast<double>(lastLineMs - firstLineMs) / 1000.0 : 0.0;
   std::printf("event server load: %d camera(s), %s, %.1f s of pushing (%s)\n", options.Cameras,
-              options.Dozusim.isEmpty() ? "built-in cameras" : "dozusim --push", pushEndMs / 1000.0,
+              options.Dozusim.isEmpty() ? "built-in cameras" : "dozusim --push", static_cast<double>(pushEndMs) / 1000.0,
               options.SaveFolder.isEmpty() ? "pictures shown" : "pictures shown and saved");
   std::printf("  messages sent     %lld\n", static_cast<long long>(sentAll));
   std::printf("  messages listed   %lld%s\n", static_cast<long long>(listedAll),
@@ -264,19 +264,19 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("  lines listed      %d\n", f.ListViewMsgRx->topLevelItemCount());
-  std::printf("  sustained rate    %.1f messages/s", spanS > 0 ? listedAll / spanS : 0.0);
-  if (messageBytes > 0 && spanS > 0) std::printf(" (%.1f MB/s)", listedAll * static_cast<double>(messageBytes) / spanS / 1e6);
+  std::printf("  sustained rate    %.1f messages/s", spanS > 0 ? static_cast<double>(listedAll) / spanS : 0.0);
+  if (messageBytes > 0 && spanS > 0) std::printf(" (%.1f MB/s)", static_cast<double>(listedAll) * static_cast<double>(messageBytes) / spanS / 1e6);
   std::printf("\n");
-  std::printf("  last line         %.1f s after the start, pushing ended at %.1f s\n", lastLineMs / 1000.0,
-              pushEndMs / 1000.0);
+  std::printf("  last line         %.1f s after the start, pushing ended at %.1f s\n", static_cast<double>(lastLineMs) / 1000.0,
+              static_cast<double>(pushEndMs) / 1000.0);
   std::printf("  GUI thread stall  longest %lld ms (at %.1f s); 5 ms timer late by median %lld, p90 %lld, p99 %lld ms;\n"
               "                    %lld of %lld ticks over 50 ms, %lld over 100 ms\n",
-              static_cast<long long>(probe.LongestMs()), probe.LongestAtMs() / 1000.0,
+              static_cast<long long>(probe.LongestMs()), static_cast<double>(probe.LongestAtMs()) / 1000.0,
               static_cast<long long>(probe.Percentile(0.5)), static_cast<long long>(probe.Percentile(0.9)),
               static_cast<long long>(probe.Percentile(0.99)), static_cast<long long>(probe.TicksOver(50)),
               static_cast<long long>(probe.Ticks()), static_cast<long long>(probe.TicksOver(100)));
   std::printf("  reads held back   %llu times (queue full)\n", static_cast<unsigned long long>(f.ServerReadsHeld));
-  std::printf("  peak memory       %.1f MiB (whole process)\n", PeakMemoryKiB() / 1024.0);
+  std::printf("  peak memory       %.1f MiB (whole process)\n", static_cast<double>(PeakMemoryKiB()) / 1024.0);
   if (prompts->Shown > 0) std::printf("  boxes shown       %d\n", prompts->Shown);
   f.close();
   return listedAll == sentAll && perCameraEqual && sentAll > 0 ? 0 : 1;

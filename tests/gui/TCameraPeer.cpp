@@ -23,7 +23,7 @@ void TCameraPeer::Read() {
     for (const std::vector<uint8_t>& reply : Replies) {
       for (const std::vector<uint8_t>& datagram : ReplyDatagrams(reply)) {
         Socket.writeDatagram(reinterpret_cast<const char*>(datagram.data()), static_cast<qint64>(datagram.size()),
-                             request.senderAddress(), request.senderPort());
+                             request.senderAddress(), static_cast<quint16>(request.senderPort()));
       }
     }
   }

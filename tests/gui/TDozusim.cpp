@@ -60,7 +60,7 @@ QString TDozusim::Address(int camera) const {
 QStringList TDozusim::Log() {
   Process.waitForReadyRead(0);
   Partial += QString::fromUtf8(Process.readAll());
-  const int end = Partial.lastIndexOf(QLatin1Char('\n'));
+  const qsizetype end = Partial.lastIndexOf(QLatin1Char('\n'));
   if (end >= 0) {
     Lines += Partial.left(end).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     Partial = Partial.mid(end + 1);

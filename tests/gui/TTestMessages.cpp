@@ -93,7 +93,7 @@ std::vector<std::vector<uint8_t>> ReplyDatagrams(const std::vector<uint8_t>& mes
     PutWord(d, static_cast<uint32_t>(n + 32));
     PutWord(d, static_cast<uint32_t>(message.size()));
     d.resize(32, 0xFF);
-    for (int k = 16; k < 24; ++k) d[k] = 0;
+    for (size_t k = 16; k < 24; ++k) d[k] = 0;
     d.insert(d.end(), message.begin() + static_cast<long>(from), message.begin() + static_cast<long>(from + n));
     datagrams.push_back(std::move(d));
   }

@@ -239,7 +239,7 @@ void TestSetupDialog::writesByMacAddress() {
     if (dhcp) f.chkDHCP->click();
     Type(dialog, f.EditHostname, QStringLiteral("CAM-Two"));
     const std::array<TNumberEdit*, 4> fields{f.EditIP1, f.EditIP2, f.EditIP3, f.EditIP4};
-    for (int i = 0; i < 4; ++i) fields[i]->setText(ip[i]);
+    for (size_t i = 0; i < 4; ++i) fields[i]->setText(ip[static_cast<int>(i)]);
     f.btnOK->click();
   });
   Sim->ForgetLog();

@@ -96,7 +96,7 @@ inline std::vector<Bytes> Fragments(const Bytes& message) {
     const size_t from = size_t{i} * 1440;
     const size_t n = std::min<size_t>(1440, total - from);
     out.push_back(Datagram(count, i, static_cast<uint32_t>(n + 32), total,
-                           Bytes(message.begin() + from, message.begin() + from + n)));
+                           Bytes(message.begin() + static_cast<std::ptrdiff_t>(from), message.begin() + static_cast<std::ptrdiff_t>(from + n))));
   }
   return out;
 }
@@ -152,7 +152,7 @@ public:
           std::error_code ec;
           const size_t n = s.receive_from(asio::buffer(buf), r.From, 0, ec);
           if (ec) continue;
-          r.Datagram.assign(buf.begin(), buf.begin() + n);
+          r.Datagram.assign(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(n));
           r.Socket = static_cast<int>(i);
           {
             std::lock_guard lock(Mutex_);
@@ -255,7 +255,7 @@ inline Bytes ReadSome(asio::ip::tcp::socket& s, size_t n, std::chrono::milliseco
     std::error_code ec;
     const size_t got = s.read_some(asio::buffer(buf.data(), n - out.size()), ec);
     if (ec) break;
-    out.insert(out.end(), buf.begin(), buf.begin() + got);
+    out.insert(out.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(got));
   }
   return out;
 }

@@ -42,7 +42,7 @@ protected:
   void DevicesAnswer() {
     Udp.Start([](const peer::UdpPeer::Received& r) {
       // Unicast requests reach only one of the sockets; both answer broadcasts.
-      return peer::Fragments(DeviceReply(1000 + r.Socket, static_cast<uint8_t>(11 + r.Socket)));
+      return peer::Fragments(DeviceReply(static_cast<uint32_t>(1000 + r.Socket), static_cast<uint8_t>(11 + r.Socket)));
     });
   }
 

@@ -168,7 +168,7 @@ TEST_F(UdpExchange, HandlerErrorReachesTheCaller) {
 TEST_F(UdpExchange, BroadcastNamingOneDeviceCarriesItsMac) {
   Peer.Start([](const auto&) { return std::vector<Bytes>{}; });
   TZudirirMsg msg = Request(4120);
-  for (int i = 0; i < 744; ++i) TFormZudirir::AddWord(msg, i);  // 3000-byte message
+  for (uint32_t i = 0; i < 744; ++i) TFormZudirir::AddWord(msg, i);  // 3000-byte message
   EXPECT_FALSE(Zudirir.ExchangeUdp("", "00-0A-1B-2C-3D-4E", msg, ReplyRef, 1, nullptr));
   ASSERT_TRUE(Peer.WaitRequests(3));
   const auto got = Peer.Requests();
@@ -266,7 +266,7 @@ protected:
 
 TEST_F(ThreeDevices, BroadcastSearchHearsEveryDevice) {
   Peer.Start([](const peer::UdpPeer::Received& r) {
-    return peer::Fragments(peer::Reply(4096, 0, peer::Record(12000, peer::Word(100 + r.Socket))));
+    return peer::Fragments(peer::Reply(4096, 0, peer::Record(12000, peer::Word(static_cast<uint32_t>(100 + r.Socket)))));
   });
   // The handler's verdict for the last reply is the result.
   EXPECT_FALSE(Zudirir.ExchangeUdp("", "", Request(), ReplyRef, 10, Recorder([](int n) { return n != 3; })));

@@ -53,7 +53,7 @@ protected:
     const auto p = Seen[0].Payload();
     if (p.size() < 4) return "<short>";
     const uint32_t n = ReadWordLE(p.data());
-    return std::string(p.begin() + 4, p.begin() + 4 + std::min<size_t>(n, p.size() - 4));
+    return std::string(p.begin() + 4, p.begin() + 4 + static_cast<std::ptrdiff_t>(std::min<size_t>(n, p.size() - 4)));
   }
 
   TFormZudirir Tool;

@@ -350,7 +350,7 @@ TEST_F(ServerCollector, RandomCutsOfThreeInterleavedStreams) {
   Bytes wire[Streams];
   for (int s = 0; s < Streams; ++s) {
     for (int i = 0; i < 60; ++i) {
-      sent[s].push_back(Wire(4 * (rng() % 2000), 40000 + s * 100 + i));
+      sent[s].push_back(Wire(static_cast<uint32_t>(4 * (rng() % 2000)), static_cast<uint32_t>(40000 + s * 100 + i)));
       wire[s].insert(wire[s].end(), sent[s].back().begin(), sent[s].back().end());
     }
   }

@@ -93,7 +93,7 @@ TEST(RecordWalk, LengthPastTheEndStopsTheWalk) {
   for (uint32_t length : {100u, 0xFFFFFFF8u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(length);
     Bytes payload = {7, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 9, 0, 0, 0, 4, 0, 0, 0, 1, 2, 3, 4};
-    for (int i = 0; i < 4; ++i) payload[4 + i] = static_cast<uint8_t>(length >> (8 * i));
+    for (size_t i = 0; i < 4; ++i) payload[4 + i] = static_cast<uint8_t>(length >> (8 * i));
     const auto seen = Walk(payload);
     ASSERT_EQ(seen.size(), 1u);  // a wrapped step would visit garbage after it
     EXPECT_EQ(seen[0].available, 16u);
