@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "UAppIcon.h"
 #include "UDeviceGrid.h"
 #include "ULumidor.h"
 #include "UMain.h"
@@ -25,6 +26,9 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lumidor"));
   QApplication::setApplicationVersion(VersionInfo().ProductVersion);
+  QApplication::setWindowIcon(AppIcon());
+  // Lets the desktop match the windows to lumidor.desktop and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("lumidor"));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QString::fromLatin1(ApplicationTitle));

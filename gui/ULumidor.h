@@ -12,7 +12,7 @@ class TFormMain;
 class TFormZudirir;
 
 // zudirir: the protocol component, created before any window and outliving
-// them. prompts: null for the real dialogs. settingsFile: empty for the file
-// beside the program.
+// them. prompts: null for the real dialogs. settingsFile: empty for the program's
+// own (beside it, or in the user's configuration folder: USettingsPlace.h).
 std::unique_ptr<TFormMain> CreateForms(TFormZudirir& zudirir, std::unique_ptr<TPrompts> prompts = nullptr,
                                        const QString& settingsFile = QString());

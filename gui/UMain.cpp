@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +29,7 @@
 #include "UPictureFile.h"
 #include "UQtBridge.h"
 #include "USettings.h"
+#include "USettingsPlace.h"
 #include "UShortenPath.h"
 #include "UVersionInfo.h"
 #include "UZudirir.h"
@@ -46,7 +49,7 @@ TFormMain::TFormMain(TFormZudirir& zudirir, std::unique_ptr<TPrompts> prompts, c
   setObjectName(QStringLiteral("FormMain"));
   if (!Prompts_) Prompts_ = std::make_unique<TQtPrompts>(this);
   SettingsFile_ = settingsFile.isEmpty()
-                      ? QString::fromStdString(SettingsFileName(QCoreApplication::applicationFilePath().toStdString()))
+                      ? QString::fromStdString(ProgramSettingsFile(QCoreApplication::applicationFilePath().toStdString()))
                       : settingsFile;
   // While a UDP exchange listens the window keeps handling its events; a TCP
   // exchange blocks and shows the busy cursor instead.
@@ -192,6 +195,8 @@ void TFormMain::LoadSettings(const QString& fileName) {
 }
 
 void TFormMain::SaveSettings(const QString& fileName) {
+  // The user's configuration folder may not exist yet.
+  QDir().mkpath(QFileInfo(fileName).absolutePath());
   TSettings settings;
   settings.Port = EditServerPort->text().toInt();
   settings.SaveFolder = SaveFolder;

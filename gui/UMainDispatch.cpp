@@ -20,15 +20,6 @@
 #include "UQtBridge.h"
 #include "UZudirir.h"
 
-namespace {
-
-// Identifiers whose records the dispatcher acts on beyond naming them.
-constexpr uint32_t PARAM_IMAGE = 2000;
-constexpr uint32_t PARAM_IMAGE_BW = 14020;
-constexpr uint32_t PARAM_IMAGE_COL = 14021;
-
-}  // namespace
-
 bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
   const TReplyAcceptance acceptance = AcceptReply(reply, length);
   if (acceptance == TReplyAcceptance::Incomplete) return false;
@@ -69,8 +60,8 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
         const int kind = static_cast<int>(header.SourceChannel);
         ShowPicture(kind, ParamImage(param), true, true);
       }
-    } else if (param.Id == PARAM_IMAGE_BW || param.Id == PARAM_IMAGE_COL) {
-      const int kind = param.Id == PARAM_IMAGE_BW ? 0 : 1;
+    } else if (param.Id == PARAM_TRANSIT_IMAGE_BW || param.Id == PARAM_TRANSIT_IMAGE_COL) {
+      const int kind = param.Id == PARAM_TRANSIT_IMAGE_BW ? 0 : 1;
       TJpegPicture picture;
       try {
         picture = ParamImage(param);

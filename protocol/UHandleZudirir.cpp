@@ -16,12 +16,12 @@ uint32_t TZudirirParam::Word(uint32_t i) const {
 
 TZudirirMsg ReadMsgHeader(const uint8_t* p) {
   TZudirirMsg m;
-  m.HeaderSize = ReadWordLE(p);
-  m.MsgNumber = ReadWordLE(p + 4);
-  m.SourceChannel = ReadWordLE(p + 8);
-  m.TargetChannel = ReadWordLE(p + 12);
-  m.Status = ReadWordLE(p + 16);
-  m.PayloadSize = ReadWordLE(p + 20);
+  m.HeaderSize = ReadWordLE(p + MsgOffset::HeaderSize);
+  m.MsgNumber = ReadWordLE(p + MsgOffset::MsgNumber);
+  m.SourceChannel = ReadWordLE(p + MsgOffset::SourceChannel);
+  m.TargetChannel = ReadWordLE(p + MsgOffset::TargetChannel);
+  m.Status = ReadWordLE(p + MsgOffset::Status);
+  m.PayloadSize = ReadWordLE(p + MsgOffset::PayloadSize);
   return m;
 }
 
@@ -47,10 +47,10 @@ void WalkPayload(const uint8_t* payload, uint32_t payloadSize,
   const uint8_t* pos = payload;
   while (remaining > 11) {
     TZudirirParam p;
-    p.Id = ReadWordLE(pos);
-    p.Length = ReadWordLE(pos + 4);
-    p.Value = pos + 8;
-    p.Available = remaining - 8;
+    p.Id = ReadWordLE(pos + ParamOffset::Id);
+    p.Length = ReadWordLE(pos + ParamOffset::Length);
+    p.Value = pos + ParamOffset::Value;
+    p.Available = remaining - ParamOffset::Value;
     visit(p);
     // 8 header bytes plus the value, brought up to a multiple of 4; in 64 bits
     // so that a huge Length ends the walk instead of wrapping to a small step.

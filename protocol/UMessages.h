@@ -6,6 +6,7 @@
 #include <string>
 
 #include "UDateTime.h"
+#include "UParamIds.h"
 #include "UZudirir.h"
 
 inline constexpr uint32_t MSG_DEVICE_INFO = 4096;     // UDP, records of identity and network
@@ -19,11 +20,6 @@ inline constexpr uint32_t MSG_GET_IMAGE = 25166;      // TCP
 inline constexpr uint32_t MSG_SET_DATE_TIME = 26010;  // TCP
 inline constexpr uint32_t MSG_GET_DATE_TIME = 26011;  // TCP
 inline constexpr uint32_t MSG_TRANSIT = 40000;        // pushed by cameras to the event server
-
-// Identifiers the tools send.
-inline constexpr uint32_t PARAM_TIME = 12026;
-inline constexpr uint32_t PARAM_TIMEZONE = 10037;
-inline constexpr uint32_t PARAM_13210 = 13210;
 
 // How many silent 100 ms polls the UDP exchange listens for, per request.
 inline constexpr int WAIT_DEVICE_SEARCH = 10;

@@ -2,91 +2,23 @@
 
 #include "UParamNames.h"
 
-#include <array>
 #include <cctype>
+#include <iterator>
 
 namespace {
 
-using K = TParamKind;
-constexpr TParamScope B = TParamScope::Both;
-constexpr TParamScope T = TParamScope::TestTool;
+// One row per identifier of the catalogue, in its order.
+#define ZUDIRIR_PARAM_ROW(constant, number, name, kind, scope) {constant, name, TParamKind::kind, TParamScope::scope},
+constexpr TParamName Table[] = {ZUDIRIR_PARAM_IDS(ZUDIRIR_PARAM_ROW)};
+#undef ZUDIRIR_PARAM_ROW
 
-constexpr TParamName Table[] = {
-    {0, "SERIAL_NUMBER", K::Integer, B},
-    {12000, "SERIAL_NUMBER", K::Integer, B},
-    {14017, "SERIAL_NUMBER", K::Integer, B},
-    {2000, "IMAGE", K::Image, T},
-    {2001, "IMAGE_TIME", K::DateTime, T},
-    {10000, "MAC_ADDRESS", K::MACAddress, B},
-    {12001, "MAC_ADDRESS", K::MACAddress, B},
-    {10001, "IP_ADDRESS", K::IPAddress, B},
-    {12002, "IP_ADDRESS", K::IPAddress, B},
-    {10002, "NETMASK", K::IPAddress, B},
-    {12003, "NETMASK", K::IPAddress, B},
-    {10003, "GATEWAY", K::IPAddress, B},
-    {12004, "GATEWAY", K::IPAddress, B},
-    {10006, "DHCP", K::Integer, B},
-    {12007, "DHCP", K::Integer, B},
-    {10008, "NETBIOSNAME", K::String, B},
-    {12008, "NETBIOSNAME", K::String, B},
-    {10010, "DESCRIPTION", K::String, B},
-    {12010, "DESCRIPTION", K::String, B},
-    {10015, "JPEG_QUALITY", K::Integer, T},
-    {10037, "TIMEZONE", K::Integer, T},
-    {10041, "TIMEDST", K::Integer, T},
-    {10069, "POINT", K::Point, T},
-    {10082, "COMPLETION_STATUS", K::Integer, T},
-    {10111, "FIRMWARE_VERSION_HIGH", K::Integer, B},
-    {10112, "FIRMWARE_VERSION_LOW", K::Integer, B},
-    {12005, "DNS", K::IPAddress, B},
-    {12013, "BOARD_CODE", K::Integer, B},
-    {12014, "BOARD_REVISION", K::Integer, B},
-    {12019, "TEMPERATURE", K::Integer, B},
-    {12020, "FPGA_VERSION", K::Integer, B},
-    {12021, "CPU_UPTIME", K::Integer, B},
-    {12022, "MEMORY_TOTAL_SIZE", K::Integer, B},
-    {12023, "MEMORY_USED_SIZE", K::Integer, B},
-    {12024, "MEMORY_FREE_SIZE", K::Integer, B},
-    {12026, "TIME", K::DateTime, B},
-    {12033, "DEVICE_STATUS", K::Integer, B},
-    {12034, "TSK", K::Data, B},
-    {12038, "FILE_NAME", K::String, B},
-    {12039, "FILE_DATA", K::Data, B},
-    {12040, "NUM_HW_CHANNEL", K::Integer, B},
-    {12041, "DIGITAL_INPUT_NUMBER", K::Integer, B},
-    {12042, "DIGITAL_OUTPUT_NUMBER", K::Integer, B},
-    {12043, "DIGITAL_INPUT_STATUS", K::Integer, B},
-    {12044, "DIGITAL_OUTPUT_STATUS", K::Integer, B},
-    {12518, "CAM_SIGNATURE", K::String, B},
-    {14000, "DATE", K::String, T},
-    {14001, "TIME", K::String, T},
-    {14002, "NETBIOSNAME", K::String, T},
-    {14003, "PLATE", K::String, T},
-    {14004, "PLATE_STRING", K::String, T},
-    {14005, "PLATE_COUNTRY", K::String, T},
-    {14006, "NREAD", K::Integer, T},
-    {14007, "IMAGENAME", K::String, T},
-    {14008, "IMAGEPATH", K::String, T},
-    {14009, "TRANSIT_ID", K::Integer, T},
-    {14010, "PLATE_MIN_X", K::Integer, T},
-    {14011, "PLATE_MIN_Y", K::Integer, T},
-    {14012, "PLATE_MAX_X", K::Integer, T},
-    {14013, "PLATE_MAX_Y", K::Integer, T},
-    {14014, "SPEED", K::Integer, T},
-    {14015, "CLASS", K::Integer, T},
-    {14016, "CLASS_STRING", K::String, T},
-    {14018, "DIRECTION", K::String, T},
-    {14019, "NET_TRIG_ID", K::String, T},
-    {14020, "IMAGE_BW", K::Image, T},
-    {14021, "IMAGE_COL", K::Image, T},
-    {14022, "OCRSCORE", K::Integer, T},
-    {14023, "PLATE_DESC_A", K::String, T},
-    {14024, "PLATE_DESC_B", K::String, T},
-    {14025, "ACQUISITION_MODE", K::String, T},
-    {14026, "PLATE_STR", K::String, T},
-    {14027, "PLATE_TRL", K::String, T},
-    {14028, "PLATE_ADR", K::String, T},
-};
+constexpr bool IdsAreUnique() {
+  for (size_t i = 0; i < std::size(Table); ++i)
+    for (size_t j = i + 1; j < std::size(Table); ++j)
+      if (Table[i].Id == Table[j].Id) return false;
+  return true;
+}
+static_assert(IdsAreUnique(), "an identifier appears twice in the catalogue");
 
 }  // namespace
 
@@ -101,9 +33,11 @@ const TParamName* FindParamName(uint32_t id, TParamTool tool) {
   return nullptr;
 }
 
-bool IsSerialNumberId(uint32_t id) { return id == 0 || id == 12000 || id == 14017; }
+bool IsSerialNumberId(uint32_t id) {
+  return id == PARAM_LEGACY_SERIAL_NUMBER || id == PARAM_SERIAL_NUMBER || id == PARAM_TRANSIT_SERIAL_NUMBER;
+}
 
-bool IsDescriptionId(uint32_t id) { return id == 10010 || id == 12010; }
+bool IsDescriptionId(uint32_t id) { return id == PARAM_LEGACY_DESCRIPTION || id == PARAM_DESCRIPTION; }
 
 std::string RewriteDescription(const std::string& input) {
   std::string text = input;

@@ -1,7 +1,7 @@
 #pragma once
 // The table of parameter identifiers: display name, decoder, and which tool
-// knows each one. The console tool knows the rows marked Both; the test tool
-// knows every row.
+// knows each one, made from the catalogue (UParamIds). The console tool knows
+// the rows marked Both; the test tool knows every row.
 
 #include <cstdint>
 #include <span>
@@ -9,6 +9,7 @@
 
 #include "UDateTime.h"
 #include "UHandleZudirir.h"
+#include "UParamIds.h"
 
 enum class TParamKind { String, Integer, IPAddress, MACAddress, Point, Data, DateTime, Image };
 enum class TParamScope { Both, TestTool };
@@ -27,9 +28,11 @@ std::span<const TParamName> ParamNameTable();
 // The row of id as the given tool knows it; nullptr for an unlisted one.
 const TParamName* FindParamName(uint32_t id, TParamTool tool);
 
-// 0, 12000 and 14017: named only when the first value word is not 0.
+// The three serial number identifiers: named only when the first value word
+// is not 0.
 bool IsSerialNumberId(uint32_t id);
-// 10010 and 12010: the decoded text goes through RewriteDescription.
+// The two description identifiers: the decoded text goes through
+// RewriteDescription.
 bool IsDescriptionId(uint32_t id);
 // Drops " RovevOvu" and the 15 characters after it (first occurrence), then
 // shows every "DOZU", in any case, as "ANPR".

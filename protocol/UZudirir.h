@@ -25,6 +25,24 @@ struct TZudirirMsg {
 };
 
 inline constexpr uint32_t MsgHeaderSize = 24;
+// Where each header word sits in a message's wire bytes.
+namespace MsgOffset {
+inline constexpr uint32_t HeaderSize = 0;
+inline constexpr uint32_t MsgNumber = 4;
+inline constexpr uint32_t SourceChannel = 8;
+inline constexpr uint32_t TargetChannel = 12;
+inline constexpr uint32_t Status = 16;
+inline constexpr uint32_t PayloadSize = 20;
+inline constexpr uint32_t Payload = 24;  // the first payload byte
+}  // namespace MsgOffset
+static_assert(MsgOffset::Payload == MsgHeaderSize);
+// Where the fields of a parameter record sit, from the record's first byte;
+// requests and replies lay records out alike.
+namespace ParamOffset {
+inline constexpr uint32_t Id = 0;
+inline constexpr uint32_t Length = 4;
+inline constexpr uint32_t Value = 8;
+}  // namespace ParamOffset
 inline constexpr uint32_t ReplyBufferSize = 1048576;
 inline constexpr uint32_t ReplyPayloadCapacity = ReplyBufferSize - MsgHeaderSize;  // 1,048,552
 
@@ -32,6 +50,17 @@ inline constexpr uint32_t ReplyPayloadCapacity = ReplyBufferSize - MsgHeaderSize
 inline constexpr uint32_t FragmentHeaderSize = 32;
 inline constexpr uint32_t MaxDatagramSize = 1472;
 inline constexpr uint32_t MaxFragmentData = MaxDatagramSize - FragmentHeaderSize;  // 1440
+// Where each field sits in a datagram's fragment header.
+namespace FragmentOffset {
+inline constexpr uint32_t FragmentCount = 0;
+inline constexpr uint32_t FragmentIndex = 4;
+inline constexpr uint32_t FragmentLength = 8;
+inline constexpr uint32_t MessageLength = 12;
+inline constexpr uint32_t Reserved = 16;   // 8 bytes
+inline constexpr uint32_t TargetMAC = 24;  // 8 bytes
+inline constexpr uint32_t Data = 32;       // the first message byte
+}  // namespace FragmentOffset
+static_assert(FragmentOffset::Data == FragmentHeaderSize);
 
 // The 32-byte header at the start of every datagram, in both directions.
 struct TFragmentHeader {

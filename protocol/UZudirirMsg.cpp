@@ -58,31 +58,34 @@ void WriteWordLE(uint8_t* p, uint32_t value) {
 
 std::vector<uint8_t> SerializeMsg(const TZudirirMsg& msg) {
   std::vector<uint8_t> out(MsgHeaderSize + msg.PayloadSize, 0);
-  const uint32_t header[6] = {msg.HeaderSize, msg.MsgNumber, msg.SourceChannel,
-                              msg.TargetChannel, msg.Status, msg.PayloadSize};
-  for (int i = 0; i < 6; ++i) WriteWordLE(out.data() + 4 * i, header[i]);
+  WriteWordLE(out.data() + MsgOffset::HeaderSize, msg.HeaderSize);
+  WriteWordLE(out.data() + MsgOffset::MsgNumber, msg.MsgNumber);
+  WriteWordLE(out.data() + MsgOffset::SourceChannel, msg.SourceChannel);
+  WriteWordLE(out.data() + MsgOffset::TargetChannel, msg.TargetChannel);
+  WriteWordLE(out.data() + MsgOffset::Status, msg.Status);
+  WriteWordLE(out.data() + MsgOffset::PayloadSize, msg.PayloadSize);
   const size_t words = std::min<size_t>(msg.Payload.size(), msg.PayloadSize / 4);
-  for (size_t i = 0; i < words; ++i) WriteWordLE(out.data() + MsgHeaderSize + 4 * i, msg.Payload[i]);
+  for (size_t i = 0; i < words; ++i) WriteWordLE(out.data() + MsgOffset::Payload + 4 * i, msg.Payload[i]);
   return out;
 }
 
 void WriteFragmentHeader(uint8_t* out, const TFragmentHeader& header) {
-  WriteWordLE(out + 0, header.FragmentCount);
-  WriteWordLE(out + 4, header.FragmentIndex);
-  WriteWordLE(out + 8, header.FragmentLength);
-  WriteWordLE(out + 12, header.MessageLength);
-  std::memcpy(out + 16, header.Reserved, 8);
-  std::memcpy(out + 24, header.TargetMAC, 8);
+  WriteWordLE(out + FragmentOffset::FragmentCount, header.FragmentCount);
+  WriteWordLE(out + FragmentOffset::FragmentIndex, header.FragmentIndex);
+  WriteWordLE(out + FragmentOffset::FragmentLength, header.FragmentLength);
+  WriteWordLE(out + FragmentOffset::MessageLength, header.MessageLength);
+  std::memcpy(out + FragmentOffset::Reserved, header.Reserved, sizeof header.Reserved);
+  std::memcpy(out + FragmentOffset::TargetMAC, header.TargetMAC, sizeof header.TargetMAC);
 }
 
 TFragmentHeader ReadFragmentHeader(const uint8_t* in) {
   TFragmentHeader h;
-  h.FragmentCount = ReadWordLE(in + 0);
-  h.FragmentIndex = ReadWordLE(in + 4);
-  h.FragmentLength = ReadWordLE(in + 8);
-  h.MessageLength = ReadWordLE(in + 12);
-  std::memcpy(h.Reserved, in + 16, 8);
-  std::memcpy(h.TargetMAC, in + 24, 8);
+  h.FragmentCount = ReadWordLE(in + FragmentOffset::FragmentCount);
+  h.FragmentIndex = ReadWordLE(in + FragmentOffset::FragmentIndex);
+  h.FragmentLength = ReadWordLE(in + FragmentOffset::FragmentLength);
+  h.MessageLength = ReadWordLE(in + FragmentOffset::MessageLength);
+  std::memcpy(h.Reserved, in + FragmentOffset::Reserved, sizeof h.Reserved);
+  std::memcpy(h.TargetMAC, in + FragmentOffset::TargetMAC, sizeof h.TargetMAC);
   return h;
 }
 

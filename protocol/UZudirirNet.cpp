@@ -333,9 +333,9 @@ uint32_t TFormZudirir::ExchangeTcp(const std::string& host, const TZudirirMsg& m
 
   uint8_t* buffer = ReplyBuffer_.get();
   readExactly(buffer, MsgHeaderSize);
-  const uint32_t status = ReadWordLE(buffer + 16);
+  const uint32_t status = ReadWordLE(buffer + MsgOffset::Status);
   if (status == 0) {
-    const uint32_t payload = ReadWordLE(buffer + 20);
+    const uint32_t payload = ReadWordLE(buffer + MsgOffset::PayloadSize);
     if (payload > ReplyPayloadCapacity)
       throw EProtocolError("Reply payload of " + std::to_string(payload) + " bytes exceeds the reply buffer");
     readExactly(buffer + MsgHeaderSize, payload);

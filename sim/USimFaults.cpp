@@ -3,31 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <iterator>
+#include <limits>
 
 #include "USimIds.h"
 
 namespace {
-
-struct TKindName {
-  TSimFaultKind Kind;
-  const char* Name;
-  bool NeedsValue;
-  bool TakesValue;
-  int64_t Default;
-};
-
-constexpr TKindName KindNames[] = {
-    {TSimFaultKind::Status, "status", false, true, 1},
-    {TSimFaultKind::NoReply, "noreply", false, false, 0},
-    {TSimFaultKind::Delay, "delay", true, true, 0},
-    {TSimFaultKind::LoseFragment, "losefrag", false, true, -1},
-    {TSimFaultKind::Oversize, "oversize", false, true, OversizePayload},
-    {TSimFaultKind::Truncate, "truncate", false, true, -1},
-    {TSimFaultKind::TcpClose, "tcpclose", false, false, 0},
-    {TSimFaultKind::TcpHang, "tcphang", false, false, 0},
-    {TSimFaultKind::Http401, "http401", false, false, 0},
-    {TSimFaultKind::HttpSlow, "httpslow", false, true, 5000},
-};
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -91,24 +72,22 @@ bool ParseFault(std::string_view text, TSimFault& fault, std::string& error) {
     hasValue = true;
   }
   const std::string lname = Lower(name);
-  for (const TKindName& k : KindNames) {
+  for (const TSimFaultInfo& k : SimFaultTable) {
     if (lname != k.Name) continue;
     f.Kind = k.Kind;
     f.Value = k.Default;
-    if (hasValue && !k.TakesValue) {
+    if (hasValue && k.Value == TSimFaultValue::None) {
       error = "fault '" + lname + "' takes no value";
       return false;
     }
-    if (!hasValue && k.NeedsValue) {
-      error = "fault '" + lname + "' needs a value (" + lname + "=N)";
+    if (!hasValue && k.Value == TSimFaultValue::Required) {
+      error = "fault '" + lname + "' needs a value (" + lname + k.ValueSyntax + ")";
       return false;
     }
-    if (hasValue && (!ParseNumber(value, f.Value) || (f.Value < 0 && f.Kind != TSimFaultKind::LoseFragment))) {
+    if (hasValue && (!ParseNumber(value, f.Value) || f.Value < k.Min || f.Value > k.Max)) {
       error = "bad value '" + std::string(value) + "' in fault '" + std::string(text) + "'";
-      return false;
-    }
-    if (f.Kind == TSimFaultKind::Status && (f.Value == 0 || f.Value > 0xFFFFFFFFLL)) {
-      error = "fault 'status' needs a non-zero 32-bit code";
+      if (k.Min > 0 || k.Max < std::numeric_limits<int64_t>::max())
+        error += " (" + std::to_string(k.Min) + " to " + std::to_string(k.Max) + ")";
       return false;
     }
     fault = f;
@@ -119,85 +98,86 @@ bool ParseFault(std::string_view text, TSimFault& fault, std::string& error) {
 }
 
 std::string DescribeFault(const TSimFault& f) {
-  std::string s;
-  for (const TKindName& k : KindNames)
-    if (k.Kind == f.Kind) s = k.Name;
-  const bool showValue = f.Kind == TSimFaultKind::Status || f.Kind == TSimFaultKind::Delay ||
-                         f.Kind == TSimFaultKind::Oversize || f.Kind == TSimFaultKind::HttpSlow ||
-                         (f.Kind == TSimFaultKind::LoseFragment && f.Value >= 0) ||
-                         (f.Kind == TSimFaultKind::Truncate && f.Value >= 0);
-  if (showValue) s += "=" + std::to_string(f.Value);
+  const TSimFaultInfo& k = SimFaultInfo(f.Kind);
+  std::string s = k.Name;
+  // A negative value stands for the default's meaning (the last fragment,
+  // half of the reply) and is not written.
+  if (k.Value != TSimFaultValue::None && f.Value >= 0) s += "=" + std::to_string(f.Value);
   if (f.Msg) s += "@" + std::to_string(f.Msg);
   return s;
 }
 
-const char* FaultHelp() {
-  return "  status[=N]      the reply carries Status N (default 1)\n"
-         "  noreply         the request is not answered\n"
-         "  delay=MS        the reply leaves MS milliseconds late\n"
-         "  losefrag[=I]    UDP fragment I of the reply is not sent (default: the last)\n"
-         "  oversize[=N]    the reply is padded to N payload bytes (default 1048576)\n"
-         "  truncate[=N]    only N bytes of the reply leave (default: half); TCP then closes\n"
-         "  tcpclose        the TCP connection is closed without a reply\n"
-         "  tcphang         the TCP connection is accepted and never answered\n"
-         "  http401         the backup download always answers 401\n"
-         "  httpslow[=MS]   the backup download answers MS milliseconds late (default 5000)\n"
+std::string FaultHelp() {
+  std::string text;
+  for (const TSimFaultInfo& k : SimFaultTable) {
+    std::string head = std::string("  ") + k.Name + k.ValueSyntax;
+    head.resize(std::max<size_t>(head.size() + 1, 18), ' ');
+    text += head + k.Help + "\n";
+  }
+  return text +
          "Add @MSG (a number such as 26011, or a name such as MSG_GET_DATE_TIME) to limit a\n"
          "switch to one message.\n";
 }
 
-TSimFaultPlan PlanFaults(const std::vector<TSimFault>& faults, uint32_t msgNumber) {
+bool TSimFaultPlan::Any() const {
+  return std::any_of(Values_.begin(), Values_.end(), [](const std::optional<int64_t>& v) { return v.has_value(); });
+}
+
+void TSimFaultPlan::Add(const TSimFault& fault) {
+  std::optional<int64_t>& v = Values_[Index(fault.Kind)];
+  if (v && SimFaultInfo(fault.Kind).Combine == TSimFaultCombine::Sum)
+    *v += fault.Value;
+  else
+    v = fault.Value;
+}
+
+std::string TSimFaultPlan::Note() const {
+  std::string s;
+  for (const TSimFaultInfo& k : SimFaultTable)
+    if (Has(k.Kind)) s += (s.empty() ? "" : ", ") + k.Note(Value(k.Kind));
+  return s.empty() ? s : " [fault: " + s + "]";
+}
+
+namespace {
+
+template <class Takes>
+TSimFaultPlan Plan(const std::vector<TSimFault>& faults, TSimFaultArea area, Takes takes) {
   TSimFaultPlan p;
-  for (const TSimFault& f : faults) {
-    if (f.Msg != 0 && f.Msg != msgNumber) continue;
-    switch (f.Kind) {
-      case TSimFaultKind::Status:
-        p.SetStatus = true;
-        p.Status = static_cast<uint32_t>(f.Value);
-        break;
-      case TSimFaultKind::NoReply: p.NoReply = true; break;
-      case TSimFaultKind::Delay: p.DelayMs += f.Value; break;
-      case TSimFaultKind::LoseFragment:
-        p.LoseFragment = true;
-        p.FragmentIndex = f.Value;
-        break;
-      case TSimFaultKind::Oversize: p.OversizeTo = f.Value; break;
-      case TSimFaultKind::Truncate:
-        p.Truncate = true;
-        p.TruncateTo = f.Value;
-        break;
-      case TSimFaultKind::TcpClose: p.TcpClose = true; break;
-      case TSimFaultKind::TcpHang: p.TcpHang = true; break;
-      case TSimFaultKind::Http401:
-      case TSimFaultKind::HttpSlow: break;
-    }
-  }
+  for (const TSimFault& f : faults)
+    if (SimFaultInfo(f.Kind).Area == area && takes(f)) p.Add(f);
   return p;
 }
 
-bool HttpAlways401(const std::vector<TSimFault>& faults) {
-  for (const TSimFault& f : faults)
-    if (f.Kind == TSimFaultKind::Http401) return true;
-  return false;
+}  // namespace
+
+TSimFaultPlan PlanFaults(const std::vector<TSimFault>& faults, uint32_t msgNumber) {
+  return Plan(faults, TSimFaultArea::Reply, [&](const TSimFault& f) { return f.Msg == 0 || f.Msg == msgNumber; });
 }
 
-int64_t HttpDelayMs(const std::vector<TSimFault>& faults) {
-  int64_t ms = 0;
-  for (const TSimFault& f : faults)
-    if (f.Kind == TSimFaultKind::HttpSlow) ms += f.Value;
-  return ms;
+TSimFaultPlan PlanFaultsBeforeRequest(const std::vector<TSimFault>& faults) {
+  return Plan(faults, TSimFaultArea::Reply, [](const TSimFault& f) { return f.Msg == 0; });
+}
+
+TSimFaultPlan PlanHttpFaults(const std::vector<TSimFault>& faults) {
+  return Plan(faults, TSimFaultArea::Http, [](const TSimFault&) { return true; });
+}
+
+uint32_t FaultedStatus(const TSimFaultPlan& plan, uint32_t status) {
+  return plan.Has(TSimFaultKind::Status) ? static_cast<uint32_t>(plan.Value(TSimFaultKind::Status)) : status;
 }
 
 std::vector<uint8_t> FaultedWire(TZudirirMsg reply, const TSimFaultPlan& plan) {
-  if (plan.SetStatus) reply.Status = plan.Status;
-  if (plan.OversizeTo > 0 && static_cast<uint64_t>(plan.OversizeTo) > reply.PayloadSize) {
-    const uint32_t size = static_cast<uint32_t>(std::min<int64_t>(plan.OversizeTo, int64_t{16} << 20)) & ~3u;
+  reply.Status = FaultedStatus(plan, reply.Status);
+  const int64_t oversizeTo = plan.Value(TSimFaultKind::Oversize);
+  if (oversizeTo > 0 && static_cast<uint64_t>(oversizeTo) > reply.PayloadSize) {
+    const uint32_t size = static_cast<uint32_t>(std::min<int64_t>(oversizeTo, int64_t{16} << 20)) & ~3u;
     reply.Payload.resize(size / 4, 0);
     reply.PayloadSize = size;
   }
   std::vector<uint8_t> wire = SerializeMsg(reply);
-  if (plan.Truncate) {
-    const size_t keep = plan.TruncateTo >= 0 ? static_cast<size_t>(plan.TruncateTo) : wire.size() / 2;
+  if (plan.Has(TSimFaultKind::Truncate)) {
+    const int64_t to = plan.Value(TSimFaultKind::Truncate);
+    const size_t keep = to >= 0 ? static_cast<size_t>(to) : wire.size() / 2;
     if (keep < wire.size()) wire.resize(std::max<size_t>(keep, 1));
   }
   return wire;
@@ -207,8 +187,9 @@ std::vector<std::vector<uint8_t>> FaultedDatagrams(const std::vector<uint8_t>& w
                                                    const uint8_t targetMac[8],
                                                    const TSimFaultPlan& plan) {
   std::vector<std::vector<uint8_t>> datagrams = FragmentMessage(wire, targetMac);
-  if (plan.LoseFragment && !datagrams.empty()) {
-    const int64_t index = plan.FragmentIndex < 0 ? static_cast<int64_t>(datagrams.size()) - 1 : plan.FragmentIndex;
+  if (plan.Has(TSimFaultKind::LoseFragment) && !datagrams.empty()) {
+    const int64_t lost = plan.Value(TSimFaultKind::LoseFragment);
+    const int64_t index = lost < 0 ? static_cast<int64_t>(datagrams.size()) - 1 : lost;
     if (index < static_cast<int64_t>(datagrams.size())) datagrams.erase(datagrams.begin() + index);
   }
   return datagrams;

@@ -69,11 +69,16 @@ bool Address(const std::string& key, const std::string& value, uint32_t& out, st
   return true;
 }
 
-bool Port(const std::string& key, const std::string& value, uint16_t& out, std::string& error) {
+bool Port(const std::string& key, const std::string& value, uint16_t& out, std::string& error, int64_t lowest = 1) {
   int64_t v = 0;
-  if (!IntIn(key, value, 1, 65535, v, error)) return false;
+  if (!IntIn(key, value, lowest, 65535, v, error)) return false;
   out = static_cast<uint16_t>(v);
   return true;
+}
+
+// A port the cameras listen on; 0 asks the system for a free one.
+bool ListenPort(const std::string& key, const std::string& value, uint16_t& out, std::string& error) {
+  return Port(key, value, out, error, 0);
 }
 
 bool Milliseconds(const std::string& key, const std::string& value, int64_t& out, std::string& error) {
@@ -125,11 +130,11 @@ bool ApplySetting(TSimOptions& o, const std::string& rawKey, const std::string& 
     if (!IntIn(key, value, 1, 2000000000, n, error)) return false;
     o.FirstSerial = static_cast<int32_t>(n);
   } else if (key == "udp_port") {
-    return Port(key, value, o.UdpPort, error);
+    return ListenPort(key, value, o.UdpPort, error);
   } else if (key == "tcp_port") {
-    return Port(key, value, o.TcpPort, error);
+    return ListenPort(key, value, o.TcpPort, error);
   } else if (key == "http_port") {
-    return Port(key, value, o.HttpPort, error);
+    return ListenPort(key, value, o.HttpPort, error);
   } else if (key == "broadcast") {
     return Address(key, value, o.Broadcast, error);
   } else if (key == "listen_broadcast") {
@@ -527,6 +532,9 @@ Cameras
 Network (defaults from ZUDIRIR_UDP_PORT, ZUDIRIR_TCP_PORT, ZUDIRIR_HTTP_PORT,
 ZUDIRIR_BROADCAST, else the cameras' own 1003, 31000, 80, 255.255.255.255)
   --udp-port P, --tcp-port P, --http-port P
+                           0 takes free ports of the system's choosing (one UDP
+                           port for every camera), printed before "ready" as
+                           "ports: udp=P tcp=P http=P"
   --broadcast A            where a camera answers a sender outside its subnet
                            (cameras on loopback always use 127.255.255.255)
   --listen-broadcast A     address of the socket that takes broadcasts

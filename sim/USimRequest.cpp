@@ -43,11 +43,11 @@ bool FindRecord(const TRequest& rq, uint32_t id, const uint8_t*& value, uint32_t
   uint32_t at = 0;
   // A value's filling may carry the last step past the payload's end.
   while (at <= rq.PayloadSize && rq.PayloadSize - at >= 8) {
-    const uint32_t rid = ReadWordLE(rq.Payload + at);
-    const uint32_t len = ReadWordLE(rq.Payload + at + 4);
-    const uint32_t held = rq.PayloadSize - at - 8;
+    const uint32_t rid = ReadWordLE(rq.Payload + at + ParamOffset::Id);
+    const uint32_t len = ReadWordLE(rq.Payload + at + ParamOffset::Length);
+    const uint32_t held = rq.PayloadSize - at - ParamOffset::Value;
     if (rid == id) {
-      value = rq.Payload + at + 8;
+      value = rq.Payload + at + ParamOffset::Value;
       length = std::min(len, held);
       return true;
     }
@@ -63,32 +63,32 @@ void DeviceInfo(TSimCamera& cam, const TSimNow& now, TZudirirMsg& m, std::string
   const TSimCameraConfig& c = cam.Config;
   // Older firmware sends identity and network in the 10000 range.
   const bool old = c.LegacyIds;
-  AddIntRecord(m, old ? SimId::LegacySerialNumber : SimId::SerialNumber, c.SerialNumber);
-  AddMacRecord(m, old ? SimId::LegacyMacAddress : SimId::MacAddress, c.Mac);
-  AddIPv4Record(m, old ? SimId::LegacyIpAddress : SimId::IpAddress, c.IpAddress);
-  AddIPv4Record(m, old ? SimId::LegacyNetmask : SimId::Netmask, c.Netmask);
-  AddIPv4Record(m, old ? SimId::LegacyGateway : SimId::Gateway, c.Gateway);
-  AddIntRecord(m, old ? SimId::LegacyDhcp : SimId::Dhcp, c.Dhcp ? 1 : 0);
-  AddTextRecord(m, old ? SimId::LegacyNetbiosName : SimId::NetbiosName, c.HostName);
-  AddTextRecord(m, old ? SimId::LegacyDescription : SimId::Description, c.Description);
-  if (!c.LegacyIds) AddIPv4Record(m, SimId::Dns, c.Dns);
-  AddIntRecord(m, SimId::FirmwareVersionHigh, c.FirmwareMajor * 100 + c.FirmwareMinor);
-  AddIntRecord(m, SimId::FirmwareVersionLow, c.FirmwareBuild);
-  AddIntRecord(m, SimId::BoardCode, 0x0D20);
-  AddIntRecord(m, SimId::BoardRevision, 3);
-  AddIntRecord(m, SimId::FpgaVersion, 0x0212);
-  AddIntRecord(m, SimId::Temperature, cam.Temperature(now.SteadyMs));
-  AddIntRecord(m, SimId::CpuUptime, static_cast<int32_t>(cam.UptimeMs(now.SteadyMs) / 1000));
+  AddIntRecord(m, old ? PARAM_LEGACY_SERIAL_NUMBER : PARAM_SERIAL_NUMBER, c.SerialNumber);
+  AddMacRecord(m, old ? PARAM_LEGACY_MAC_ADDRESS : PARAM_MAC_ADDRESS, c.Mac);
+  AddIPv4Record(m, old ? PARAM_LEGACY_IP_ADDRESS : PARAM_IP_ADDRESS, c.IpAddress);
+  AddIPv4Record(m, old ? PARAM_LEGACY_NETMASK : PARAM_NETMASK, c.Netmask);
+  AddIPv4Record(m, old ? PARAM_LEGACY_GATEWAY : PARAM_GATEWAY, c.Gateway);
+  AddIntRecord(m, old ? PARAM_LEGACY_DHCP : PARAM_DHCP, c.Dhcp ? 1 : 0);
+  AddTextRecord(m, old ? PARAM_LEGACY_NETBIOSNAME : PARAM_NETBIOSNAME, c.HostName);
+  AddTextRecord(m, old ? PARAM_LEGACY_DESCRIPTION : PARAM_DESCRIPTION, c.Description);
+  if (!c.LegacyIds) AddIPv4Record(m, PARAM_DNS, c.Dns);
+  AddIntRecord(m, PARAM_FIRMWARE_VERSION_HIGH, c.FirmwareMajor * 100 + c.FirmwareMinor);
+  AddIntRecord(m, PARAM_FIRMWARE_VERSION_LOW, c.FirmwareBuild);
+  AddIntRecord(m, PARAM_BOARD_CODE, 0x0D20);
+  AddIntRecord(m, PARAM_BOARD_REVISION, 3);
+  AddIntRecord(m, PARAM_FPGA_VERSION, 0x0212);
+  AddIntRecord(m, PARAM_TEMPERATURE, cam.Temperature(now.SteadyMs));
+  AddIntRecord(m, PARAM_CPU_UPTIME, static_cast<int32_t>(cam.UptimeMs(now.SteadyMs) / 1000));
   const int32_t used = cam.MemoryUsed(now.SteadyMs);
-  AddIntRecord(m, SimId::MemoryTotal, cam.MemoryTotal());
-  AddIntRecord(m, SimId::MemoryUsed, used);
-  AddIntRecord(m, SimId::MemoryFree, cam.MemoryTotal() - used);
-  AddIntRecord(m, SimId::DeviceStatus, 0);
-  AddIntRecord(m, SimId::NumHwChannel, 2);
-  AddIntRecord(m, SimId::DigitalInputNumber, 2);
-  AddIntRecord(m, SimId::DigitalOutputNumber, 2);
-  AddIntRecord(m, SimId::DigitalInputStatus, 0);
-  AddIntRecord(m, SimId::DigitalOutputStatus, 0);
+  AddIntRecord(m, PARAM_MEMORY_TOTAL_SIZE, cam.MemoryTotal());
+  AddIntRecord(m, PARAM_MEMORY_USED_SIZE, used);
+  AddIntRecord(m, PARAM_MEMORY_FREE_SIZE, cam.MemoryTotal() - used);
+  AddIntRecord(m, PARAM_DEVICE_STATUS, 0);
+  AddIntRecord(m, PARAM_NUM_HW_CHANNEL, 2);
+  AddIntRecord(m, PARAM_DIGITAL_INPUT_NUMBER, 2);
+  AddIntRecord(m, PARAM_DIGITAL_OUTPUT_NUMBER, 2);
+  AddIntRecord(m, PARAM_DIGITAL_INPUT_STATUS, 0);
+  AddIntRecord(m, PARAM_DIGITAL_OUTPUT_STATUS, 0);
   summary = c.HostName + " " + FormatIPv4(c.IpAddress) + " " + FormatMac(c.Mac) + " SN " +
             std::to_string(c.SerialNumber);
 }
@@ -160,9 +160,9 @@ void GetImage(TSimCamera& cam, const TRequest& rq, const TSimNow& now, TZudirirM
   const TSimRead read = NextRead(cam, now);
   const TSimShot shot = TakePicture(cam, channel, read);
   m.SourceChannel = rq.TargetChannel;
-  AddBytesRecord(m, SimId::Image, shot.Jpeg.data(), shot.Jpeg.size());
-  AddDateTimeRecord(m, SimId::ImageTime, read.Time);
-  AddIntRecord(m, SimId::JpegQuality, shot.Info.JpegQuality);
+  AddBytesRecord(m, PARAM_IMAGE, shot.Jpeg.data(), shot.Jpeg.size());
+  AddDateTimeRecord(m, PARAM_IMAGE_TIME, read.Time);
+  AddIntRecord(m, PARAM_JPEG_QUALITY, shot.Info.JpegQuality);
   summary = std::string(channel ? "colour" : "black-and-white") + " picture " + std::to_string(shot.Info.Width) +
             "x" + std::to_string(shot.Info.Height) + ", " + std::to_string(shot.Jpeg.size()) + " bytes, plate " +
             read.Plate;
@@ -170,14 +170,14 @@ void GetImage(TSimCamera& cam, const TRequest& rq, const TSimNow& now, TZudirirM
 
 void GetDateTime(TSimCamera& cam, const TSimNow& now, TZudirirMsg& m, std::string& summary) {
   const TDateTime clock = cam.Clock(now.Wall);
-  AddDateTimeRecord(m, SimId::Time, DecodeDateTime(clock));
+  AddDateTimeRecord(m, PARAM_TIME, DecodeDateTime(clock));
   summary = FormatDateTimeText(clock);
 }
 
 void SetDateTime(TSimCamera& cam, const TRequest& rq, const TSimNow& now, TZudirirMsg& m, std::string& summary) {
   const uint8_t* v = nullptr;
   uint32_t len = 0;
-  if (!FindRecord(rq, SimId::Time, v, len) || len < 10) {
+  if (!FindRecord(rq, PARAM_TIME, v, len) || len < 10) {
     m.Status = SimStatus::BadRequest;
     summary = "no TIME record";
     return;
@@ -208,14 +208,14 @@ TSimAnswer HandleRequest(TSimCamera& cam, const uint8_t* request, size_t size, T
                          const TSimNow& now) {
   (void)transport;  // every message is served on both transports
   TSimAnswer a;
-  if (size < MsgHeaderSize || ReadWordLE(request) != MsgHeaderSize) return a;
+  if (size < MsgHeaderSize || ReadWordLE(request + MsgOffset::HeaderSize) != MsgHeaderSize) return a;
   TRequest rq;
-  rq.MsgNumber = ReadWordLE(request + 4);
-  rq.SourceChannel = ReadWordLE(request + 8);
-  rq.TargetChannel = ReadWordLE(request + 12);
-  const uint32_t declared = ReadWordLE(request + 20);
+  rq.MsgNumber = ReadWordLE(request + MsgOffset::MsgNumber);
+  rq.SourceChannel = ReadWordLE(request + MsgOffset::SourceChannel);
+  rq.TargetChannel = ReadWordLE(request + MsgOffset::TargetChannel);
+  const uint32_t declared = ReadWordLE(request + MsgOffset::PayloadSize);
   const size_t held = size - MsgHeaderSize;
-  rq.Payload = request + MsgHeaderSize;
+  rq.Payload = request + MsgOffset::Payload;
   rq.PayloadSize = static_cast<uint32_t>(std::min<size_t>(declared, held));
   rq.Short = declared > held;
 

@@ -38,21 +38,6 @@ asio::ip::address_v4 V4(uint32_t a) { return asio::ip::address_v4(a); }
 
 std::string Endpoint(const udp::endpoint& e) { return e.address().to_string() + ":" + std::to_string(e.port()); }
 
-std::string FaultNote(const TSimFaultPlan& p) {
-  if (!p.Any()) return "";
-  std::string s;
-  auto add = [&](const std::string& t) { s += (s.empty() ? "" : ", ") + t; };
-  if (p.SetStatus) add("status " + std::to_string(p.Status));
-  if (p.NoReply) add("no reply");
-  if (p.DelayMs) add("delay " + std::to_string(p.DelayMs) + " ms");
-  if (p.LoseFragment) add(p.FragmentIndex < 0 ? "last fragment lost" : "fragment " + std::to_string(p.FragmentIndex) + " lost");
-  if (p.OversizeTo) add("padded to " + std::to_string(p.OversizeTo) + " payload bytes");
-  if (p.Truncate) add("truncated");
-  if (p.TcpClose) add("closed without reply");
-  if (p.TcpHang) add("never answers");
-  return " [fault: " + s + "]";
-}
-
 std::string Plural(size_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
 }  // namespace
@@ -71,16 +56,29 @@ struct TSimServer::TNode {
   }
 };
 
+// One TCP connection of a camera, in named steps: Start (accepted), ReadHeader,
+// ReadPayload, Act (the camera handles the request), SendReply, Finish. The
+// fault switches vary the steps: tcphang for every message never reads,
+// tcpclose and noreply/tcphang for a message end in CloseWithoutReply and
+// NeverAnswer, delay holds the reply back, truncate closes after a short reply.
 struct TSimServer::TTcpSession : std::enable_shared_from_this<TTcpSession> {
-  TTcpSession(asio::io_context& io, TNode& node) : Socket(io), Timer(io), Node(node) {}
-  tcp::socket Socket;
-  asio::steady_timer Timer;
-  TNode& Node;
-  std::vector<uint8_t> Request;
-  std::vector<uint8_t> Reply;
-  std::string Peer;
-  uint8_t Sink[256];
+  TTcpSession(TSimServer& server, TNode& node) : Server(server), Node(node), Socket(server.Io_), Timer(server.Io_) {}
 
+  // The steps, in their order.
+  void Start();
+  void ReadHeader();
+  void ReadPayload();
+  void Act();
+  void SendReply();
+  void Finish(const asio::error_code& ec);
+  // What a fault switch puts in place of the reply.
+  void CloseWithoutReply();
+  void NeverAnswer();
+  // After the request is done with, answered or not.
+  void AfterRequest();
+
+  // The log line's start: "cam 1 [127.0.0.11] TCP <- 127.0.0.1:40000".
+  std::string From() const { return Node.Name() + " TCP <- " + Peer; }
   void Close() {
     asio::error_code ec;
     Timer.cancel();
@@ -111,7 +109,130 @@ struct TSimServer::TTcpSession : std::enable_shared_from_this<TTcpSession> {
       self->ReadToEnd();
     });
   }
+
+  TSimServer& Server;
+  TNode& Node;
+  tcp::socket Socket;
+  asio::steady_timer Timer;  // the idle limit while reading, then the delay switch, then the linger
+  std::string Peer;
+  std::vector<uint8_t> Request;
+  TSimAnswer Answer;   // what the camera made of the request
+  TSimFaultPlan Plan;  // the switches for its message
+  std::vector<uint8_t> Reply;
+  uint8_t Sink[256];
 };
+
+void TSimServer::TTcpSession::Start() {
+  asio::error_code pe;
+  const auto peer = Socket.remote_endpoint(pe);
+  Peer = pe ? "?" : peer.address().to_string() + ":" + std::to_string(peer.port());
+  Server.Log_.Detail(From() + " connected");
+  // A camera told to hang on every message takes the connection and reads nothing.
+  if (PlanFaultsBeforeRequest(Node.Camera.Config.Faults).Has(TSimFaultKind::TcpHang)) {
+    Server.Log_.Info(From() + ": connection taken, never answered [fault: " +
+                     SimFaultInfo(TSimFaultKind::TcpHang).Name + "]");
+    Drain(TcpHangSeconds);
+    return;
+  }
+  auto self = shared_from_this();
+  Timer.expires_after(std::chrono::seconds(TcpIdleSeconds));
+  Timer.async_wait([self](asio::error_code ec) {
+    if (!ec) self->Close();
+  });
+  ReadHeader();
+}
+
+void TSimServer::TTcpSession::ReadHeader() {
+  Request.resize(MsgHeaderSize);
+  asio::async_read(Socket, asio::buffer(Request), [self = shared_from_this()](asio::error_code ec, size_t) {
+    if (ec) {
+      self->Server.Log_.Detail(self->From() + ": closed before a request header");
+      self->Close();
+      return;
+    }
+    self->ReadPayload();
+  });
+}
+
+void TSimServer::TTcpSession::ReadPayload() {
+  const uint32_t headerSize = ReadWordLE(Request.data() + MsgOffset::HeaderSize);
+  const uint32_t payload = ReadWordLE(Request.data() + MsgOffset::PayloadSize);
+  if (headerSize != MsgHeaderSize || payload > MaxTcpPayload) {
+    Server.Log_.Info(From() + ": not a request (header size " + std::to_string(headerSize) + ", payload " +
+                     std::to_string(payload) + "), connection closed");
+    Close();
+    return;
+  }
+  Request.resize(MsgHeaderSize + payload);
+  asio::async_read(Socket, asio::buffer(Request.data() + MsgHeaderSize, payload),
+                   [self = shared_from_this()](asio::error_code ec, size_t) {
+                     self->Timer.cancel();
+                     if (ec) {
+                       self->Server.Log_.Info(self->From() + ": connection closed inside a request");
+                       self->Close();
+                       return;
+                     }
+                     self->Act();
+                   });
+}
+
+void TSimServer::TTcpSession::Act() {
+  Answer = HandleRequest(Node.Camera, Request.data(), Request.size(), TSimTransport::Tcp, SimNow());
+  Plan = PlanFaults(Node.Camera.Config.Faults, Answer.Message.MsgNumber);
+  if (Plan.Has(TSimFaultKind::TcpClose)) {
+    CloseWithoutReply();
+    return;
+  }
+  if (Plan.Has(TSimFaultKind::TcpHang) || Plan.Has(TSimFaultKind::NoReply)) {
+    NeverAnswer();
+    return;
+  }
+  Reply = FaultedWire(Answer.Message, Plan);
+  const int64_t delay = Plan.Value(TSimFaultKind::Delay);
+  Server.Log_.Info(From() + " " + Answer.Request + ": Status " +
+                   std::to_string(FaultedStatus(Plan, Answer.Message.Status)) + ", " + Answer.Summary + " -> " +
+                   std::to_string(Reply.size()) + " bytes" + (delay ? " after " + std::to_string(delay) + " ms" : "") +
+                   Plan.Note());
+  if (delay <= 0) {
+    SendReply();
+    return;
+  }
+  Timer.expires_after(std::chrono::milliseconds(delay));
+  Timer.async_wait([self = shared_from_this()](asio::error_code ec) {
+    if (!ec) self->SendReply();
+  });
+}
+
+void TSimServer::TTcpSession::SendReply() {
+  asio::async_write(Socket, asio::buffer(Reply),
+                    [self = shared_from_this()](asio::error_code ec, size_t) { self->Finish(ec); });
+}
+
+void TSimServer::TTcpSession::Finish(const asio::error_code& ec) {
+  // A truncated reply ends with the connection, so the tool sees it cut short.
+  if (ec || Plan.Has(TSimFaultKind::Truncate))
+    Close();
+  else
+    Linger(5);
+  AfterRequest();
+}
+
+void TSimServer::TTcpSession::CloseWithoutReply() {
+  Server.Log_.Info(From() + " " + Answer.Request + ": " + Answer.Summary + " -> connection closed without reply" +
+                   Plan.Note());
+  Close();
+  AfterRequest();
+}
+
+void TSimServer::TTcpSession::NeverAnswer() {
+  Server.Log_.Info(From() + " " + Answer.Request + ": " + Answer.Summary + " -> never answered" + Plan.Note());
+  Drain(TcpHangSeconds);
+  AfterRequest();
+}
+
+void TSimServer::TTcpSession::AfterRequest() {
+  if (Answer.Reboot) Server.BeginReboot(Node);
+}
 
 struct TSimServer::TPusher {
   TPusher(asio::io_context& io, TNode& node) : Socket(io), Timer(io), Node(node) {}
@@ -156,37 +277,77 @@ bool TSimServer::TakesSender(const TNode& node, uint32_t sender) const {
   return !IsLoopback(node.Listening) || IsLoopback(sender);
 }
 
-void TSimServer::OpenCamera(TNode& node, uint32_t address) {
-  auto fail = [&](const char* what, uint16_t port, const asio::error_code& ec) {
+namespace {
+
+// A port that the system chose for the first camera is held by another
+// program on a later camera's address: Start closes every socket and tries a
+// new one.
+struct TChosenPortTaken : std::runtime_error {
+  TChosenPortTaken(const std::string& text, bool udp, uint16_t port)
+      : std::runtime_error(text), Udp(udp), Port(port) {}
+  bool Udp;
+  uint16_t Port;
+};
+constexpr int ChosenPortAttempts = 20;
+
+template <class Socket>
+void Reuse(Socket& socket, asio::error_code& ec) {
+  socket.set_option(asio::socket_base::reuse_address(true), ec);
+}
+
+}  // namespace
+
+void TSimServer::BindCamera(TNode& node, uint32_t address) {
+  auto fail = [&](const char* what, uint16_t port, uint16_t asked, const asio::error_code& ec) {
     CloseCamera(node);
     std::string hint;
     if (ec == asio::error::access_denied) hint = " (ports below 1024 need root: use --udp-port/--tcp-port/--http-port or the ZUDIRIR_* variables)";
     if (ec == std::errc::address_not_available) hint = " (not an address of this machine)";
     if (ec == asio::error::address_in_use) hint = " (another program, or another dozusim, uses it)";
-    throw std::runtime_error("cannot listen on " + FormatIPv4(address) + " " + what + " port " + std::to_string(port) +
-                             ": " + ec.message() + hint);
+    const std::string text = "cannot listen on " + FormatIPv4(address) + " " + what + " port " + std::to_string(port) +
+                             ": " + ec.message() + hint;
+    if (asked == 0 && ec == asio::error::address_in_use) throw TChosenPortTaken(text, what[0] == 'U', port);
+    throw std::runtime_error(text);
   };
+  // Port 0: the first camera's socket takes a port of the system's choosing
+  // and every later socket that same port. The chosen one is bound without
+  // sharing and allows it only afterwards: asked for a port while allowing
+  // sharing, the system may hand out one that another program's sharing
+  // sockets hold.
   asio::error_code ec;
-  const udp::endpoint ue(V4(address), Options_.UdpPort);
+  const bool chooseUdp = Ports_.Udp == 0;
   node.Udp.open(udp::v4(), ec);
-  if (!ec && ReuseAddress_) node.Udp.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec && ReuseAddress_ && !chooseUdp) Reuse(node.Udp, ec);
   if (!ec) node.Udp.set_option(asio::socket_base::broadcast(true), ec);
-  if (!ec) node.Udp.bind(ue, ec);
+  if (!ec) node.Udp.bind(udp::endpoint(V4(address), Ports_.Udp), ec);
+  if (!ec && chooseUdp) Ports_.Udp = node.Udp.local_endpoint(ec).port();
+  if (!ec && ReuseAddress_ && chooseUdp) Reuse(node.Udp, ec);
   if (!ec) node.Udp.non_blocking(true, ec);
-  if (ec) fail("UDP", Options_.UdpPort, ec);
+  if (ec) fail("UDP", Ports_.Udp, Options_.UdpPort, ec);
   IgnorePortUnreachable(node.Udp);
-  for (auto [acceptor, port, what] : {std::tuple{&node.Tcp, Options_.TcpPort, "TCP"},
-                                      std::tuple{&node.Http, Options_.HttpPort, "HTTP"}}) {
+  for (auto [acceptor, port, asked, what] : {std::tuple{&node.Tcp, &Ports_.Tcp, Options_.TcpPort, "TCP"},
+                                             std::tuple{&node.Http, &Ports_.Http, Options_.HttpPort, "HTTP"}}) {
+    const bool choose = *port == 0;
     acceptor->open(tcp::v4(), ec);
-    if (!ec) acceptor->set_option(asio::socket_base::reuse_address(true), ec);
-    if (!ec) acceptor->bind(tcp::endpoint(V4(address), port), ec);
+    if (!ec && !choose) Reuse(*acceptor, ec);
+    if (!ec) acceptor->bind(tcp::endpoint(V4(address), *port), ec);
+    if (!ec && choose) *port = acceptor->local_endpoint(ec).port();
+    if (!ec && choose) Reuse(*acceptor, ec);
     if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) fail(what, port, ec);
+    if (ec) fail(what, *port, asked, ec);
   }
   node.Listening = address;
+}
+
+void TSimServer::ServeCamera(TNode& node) {
   WaitUdp(node.Udp, &node);
   AcceptTcp(node);
   AcceptHttp(node);
+}
+
+void TSimServer::OpenCamera(TNode& node, uint32_t address) {
+  BindCamera(node, address);
+  ServeCamera(node);
 }
 
 void TSimServer::CloseCamera(TNode& node) {
@@ -196,20 +357,57 @@ void TSimServer::CloseCamera(TNode& node) {
   node.Http.close(ec);
 }
 
-void TSimServer::Start() {
-  for (auto& node : Nodes_) OpenCamera(*node, node->Camera.Config.ListenAddress());
+void TSimServer::BindAll() {
+  Ports_ = {Options_.UdpPort, Options_.TcpPort, Options_.HttpPort};
+  for (auto& node : Nodes_) BindCamera(*node, node->Camera.Config.ListenAddress());
   asio::error_code ec;
-  const udp::endpoint be(asio::ip::make_address_v4(BroadcastListen_, ec), Options_.UdpPort);
+  const udp::endpoint be(asio::ip::make_address_v4(BroadcastListen_, ec), Ports_.Udp);
   if (ec) throw std::runtime_error("bad broadcast listen address " + BroadcastListen_);
   Broadcast_.open(udp::v4(), ec);
-  if (!ec && ReuseAddress_) Broadcast_.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec && ReuseAddress_) Reuse(Broadcast_, ec);
   if (!ec) Broadcast_.bind(be, ec);
   if (!ec) Broadcast_.non_blocking(true, ec);
   if (!ec) IgnorePortUnreachable(Broadcast_);
   if (!ec) ListenForBroadcastsOnly();
-  if (ec)
-    throw std::runtime_error("cannot listen for broadcasts on " + BroadcastListen_ + " UDP port " +
-                             std::to_string(Options_.UdpPort) + ": " + ec.message());
+  if (ec) {
+    asio::error_code ignored;
+    Broadcast_.close(ignored);
+    const std::string text = "cannot listen for broadcasts on " + BroadcastListen_ + " UDP port " +
+                             std::to_string(Ports_.Udp) + ": " + ec.message();
+    if (Options_.UdpPort == 0 && ec == asio::error::address_in_use) throw TChosenPortTaken(text, true, Ports_.Udp);
+    throw std::runtime_error(text);
+  }
+}
+
+void TSimServer::Start() {
+  // A chosen port given up stays held on the first camera's address until
+  // the cameras are up, so the system offers another one.
+  std::vector<udp::socket> heldUdp;
+  std::vector<tcp::acceptor> heldTcp;
+  for (int attempt = 1;; ++attempt) {
+    try {
+      BindAll();
+      break;
+    } catch (const TChosenPortTaken& e) {
+      for (auto& node : Nodes_) CloseCamera(*node);
+      if (attempt == ChosenPortAttempts) throw;
+      Log_.Detail(std::string(e.what()) + "; trying other ports");
+      const uint32_t first = Nodes_.front()->Camera.Config.ListenAddress();
+      asio::error_code ec;
+      if (e.Udp) {
+        udp::socket held(Io_);
+        held.open(udp::v4(), ec);
+        if (!ec) held.bind(udp::endpoint(V4(first), e.Port), ec);
+        if (!ec) heldUdp.push_back(std::move(held));
+      } else {
+        tcp::acceptor held(Io_);
+        held.open(tcp::v4(), ec);
+        if (!ec) held.bind(tcp::endpoint(V4(first), e.Port), ec);
+        if (!ec) heldTcp.push_back(std::move(held));
+      }
+    }
+  }
+  for (auto& node : Nodes_) ServeCamera(*node);
   WaitUdp(Broadcast_, nullptr);
   HttpWorkers_ = std::make_unique<httplib::ThreadPool>(4);
   StartPushers();
@@ -332,9 +530,9 @@ void TSimServer::AnswerUdp(TNode& node, const udp::endpoint& from, const std::ve
     return;
   }
   const TSimFaultPlan plan = PlanFaults(cam.Config.Faults, a.Message.MsgNumber);
-  const std::string status = "Status " + std::to_string(plan.SetStatus ? plan.Status : a.Message.Status);
-  if (plan.NoReply) {
-    Log_.Info(head + ": " + a.Summary + " -> no answer" + FaultNote(plan));
+  const std::string status = "Status " + std::to_string(FaultedStatus(plan, a.Message.Status));
+  if (plan.Has(TSimFaultKind::NoReply)) {
+    Log_.Info(head + ": " + a.Summary + " -> no answer" + plan.Note());
     if (a.Reboot) BeginReboot(node);
     return;
   }
@@ -346,14 +544,14 @@ void TSimServer::AnswerUdp(TNode& node, const udp::endpoint& from, const std::ve
       RouteReply(cam.Config.IpAddress, cam.Config.Netmask, from.address().to_v4().to_uint(), from.port(),
                  ReplyBroadcast(node));
   const udp::endpoint to(V4(route.Address), route.Port);
-  int64_t delay = plan.DelayMs;
+  int64_t delay = plan.Value(TSimFaultKind::Delay);
   if (Options_.SpreadMs > 0) delay += std::uniform_int_distribution<int64_t>(0, Options_.SpreadMs)(Spread_);
   Log_.Info(head + ": " + status + ", " + a.Summary + " -> " + std::to_string(wire.size()) + " bytes in " +
             Plural(datagrams->size(), "datagram") +
             (route.Broadcast ? " by broadcast to " + Endpoint(to) + " (sender outside " +
                                    FormatIPv4(cam.Config.IpAddress) + "/" + FormatIPv4(cam.Config.Netmask) + ")"
                              : "") +
-            (delay ? " after " + std::to_string(delay) + " ms" : "") + FaultNote(plan));
+            (delay ? " after " + std::to_string(delay) + " ms" : "") + plan.Note());
   const bool reboot = a.Reboot;
   TNode* n = &node;
   auto send = [this, n, datagrams, to, reboot]() {
@@ -381,97 +579,14 @@ void TSimServer::AnswerUdp(TNode& node, const udp::endpoint& from, const std::ve
 // ---- TCP -------------------------------------------------------------------
 
 void TSimServer::AcceptTcp(TNode& node) {
-  auto session = std::make_shared<TTcpSession>(Io_, node);
+  auto session = std::make_shared<TTcpSession>(*this, node);
   node.Tcp.async_accept(session->Socket, [this, session, &node](asio::error_code ec) {
     if (ec) {
       if (ec != asio::error::operation_aborted && node.Tcp.is_open()) AcceptTcp(node);
       return;
     }
     AcceptTcp(node);
-    asio::error_code pe;
-    const auto peer = session->Socket.remote_endpoint(pe);
-    session->Peer = pe ? "?" : peer.address().to_string() + ":" + std::to_string(peer.port());
-    Log_.Detail(node.Name() + " TCP <- " + session->Peer + " connected");
-
-    // A camera told to hang on every message takes the connection and reads nothing.
-    bool hangAll = false;
-    for (const TSimFault& f : node.Camera.Config.Faults)
-      if (f.Kind == TSimFaultKind::TcpHang && f.Msg == 0) hangAll = true;
-    if (hangAll) {
-      Log_.Info(node.Name() + " TCP <- " + session->Peer + ": connection taken, never answered [fault: tcphang]");
-      session->Drain(TcpHangSeconds);
-      return;
-    }
-    session->Timer.expires_after(std::chrono::seconds(TcpIdleSeconds));
-    session->Timer.async_wait([session](asio::error_code e) {
-      if (!e) session->Close();
-    });
-    session->Request.resize(MsgHeaderSize);
-    asio::async_read(session->Socket, asio::buffer(session->Request), [this, session, &node](asio::error_code e, size_t) {
-      if (e) {
-        Log_.Detail(node.Name() + " TCP <- " + session->Peer + ": closed before a request header");
-        session->Close();
-        return;
-      }
-      const uint32_t headerSize = ReadWordLE(session->Request.data());
-      const uint32_t payload = ReadWordLE(session->Request.data() + 20);
-      if (headerSize != MsgHeaderSize || payload > MaxTcpPayload) {
-        Log_.Info(node.Name() + " TCP <- " + session->Peer + ": not a request (header size " +
-                  std::to_string(headerSize) + ", payload " + std::to_string(payload) + "), connection closed");
-        session->Close();
-        return;
-      }
-      session->Request.resize(MsgHeaderSize + payload);
-      asio::async_read(
-          session->Socket, asio::buffer(session->Request.data() + MsgHeaderSize, payload),
-          [this, session, &node](asio::error_code e2, size_t) {
-            session->Timer.cancel();
-            if (e2) {
-              Log_.Info(node.Name() + " TCP <- " + session->Peer + ": connection closed inside a request");
-              session->Close();
-              return;
-            }
-            TSimAnswer a = HandleRequest(node.Camera, session->Request.data(), session->Request.size(),
-                                         TSimTransport::Tcp, SimNow());
-            const TSimFaultPlan plan = PlanFaults(node.Camera.Config.Faults, a.Message.MsgNumber);
-            const std::string head = node.Name() + " TCP <- " + session->Peer + " " + a.Request + ": ";
-            const bool reboot = a.Reboot;
-            if (plan.TcpClose) {
-              Log_.Info(head + a.Summary + " -> connection closed without reply" + FaultNote(plan));
-              session->Close();
-              if (reboot) BeginReboot(node);
-              return;
-            }
-            if (plan.TcpHang || plan.NoReply) {
-              Log_.Info(head + a.Summary + " -> never answered" + FaultNote(plan));
-              session->Drain(TcpHangSeconds);
-              if (reboot) BeginReboot(node);
-              return;
-            }
-            session->Reply = FaultedWire(a.Message, plan);
-            Log_.Info(head + "Status " + std::to_string(plan.SetStatus ? plan.Status : a.Message.Status) + ", " +
-                      a.Summary + " -> " + std::to_string(session->Reply.size()) + " bytes" +
-                      (plan.DelayMs ? " after " + std::to_string(plan.DelayMs) + " ms" : "") + FaultNote(plan));
-            auto write = [this, session, plan, reboot]() {
-              asio::async_write(session->Socket, asio::buffer(session->Reply),
-                                [this, session, plan, reboot](asio::error_code e3, size_t) {
-                                  if (e3 || plan.Truncate)
-                                    session->Close();
-                                  else
-                                    session->Linger(5);
-                                  if (reboot) BeginReboot(session->Node);
-                                });
-            };
-            if (plan.DelayMs > 0) {
-              session->Timer.expires_after(std::chrono::milliseconds(plan.DelayMs));
-              session->Timer.async_wait([session, write](asio::error_code e4) {
-                if (!e4) write();
-              });
-            } else {
-              write();
-            }
-          });
-    });
+    session->Start();
   });
 }
 
@@ -490,8 +605,9 @@ void TSimServer::AcceptHttp(TNode& node) {
     snap.User = node.Camera.Config.HttpUser;
     snap.Password = node.Camera.Config.HttpPassword;
     snap.Body = BackupArchive(node.Camera.Files);
-    snap.Always401 = HttpAlways401(node.Camera.Config.Faults);
-    snap.DelayMs = HttpDelayMs(node.Camera.Config.Faults);
+    const TSimFaultPlan faults = PlanHttpFaults(node.Camera.Config.Faults);
+    snap.Always401 = faults.Has(TSimFaultKind::Http401);
+    snap.DelayMs = faults.Value(TSimFaultKind::HttpSlow);
     asio::error_code re;
     socket->non_blocking(false, re);
     const TSimSocket fd = socket->release(re);

@@ -15,6 +15,7 @@
 
 #include "USimCamera.h"
 #include "USimOptions.h"
+#include "USimPorts.h"
 #include "USimReassembly.h"
 
 class TSimLog;
@@ -31,21 +32,27 @@ public:
   TSimServer& operator=(const TSimServer&) = delete;
 
   // Opens every socket and starts serving. Throws std::runtime_error that
-  // names the address and port that could not be opened.
+  // names the address and port that could not be opened. A port given as 0
+  // is one of the system's choosing, the same for every camera.
   void Start();
   // Closes every socket and timer and waits for the HTTP workers.
   void Stop();
 
   // The address the broadcast socket listens on.
   const std::string& BroadcastListenAddress() const { return BroadcastListen_; }
+  // The ports the cameras listen on, once started.
+  const TSimPorts& Ports() const { return Ports_; }
 
 private:
   struct TNode;
   struct TTcpSession;
   struct TPusher;
 
+  void BindCamera(TNode& node, uint32_t address);
+  void ServeCamera(TNode& node);
   void OpenCamera(TNode& node, uint32_t address);
   void CloseCamera(TNode& node);
+  void BindAll();
   void ListenForBroadcastsOnly();
   void WaitUdp(asio::ip::udp::socket& socket, TNode* node);
   void DrainUdp(asio::ip::udp::socket& socket, TNode* node);
@@ -72,6 +79,7 @@ private:
   asio::ip::udp::socket Broadcast_;
   TSimReassembler Reassembler_;
   std::string BroadcastListen_;
+  TSimPorts Ports_;
   // Where a datagram the broadcast socket takes is for every camera; any
   // other destination is a unicast that found no camera's own socket.
   std::vector<uint32_t> Broadcasts_;

@@ -12,11 +12,11 @@
 
 namespace {
 
-void PrintCameras(const std::vector<TSimCameraConfig>& cameras, const TSimOptions& o, const std::string& bcast,
-                  TSimLog& log) {
+void PrintCameras(const std::vector<TSimCameraConfig>& cameras, const TSimOptions& o, const TSimPorts& ports,
+                  const std::string& bcast, TSimLog& log) {
   log.Notice("dozusim " LUMI_VERSION ": " + std::to_string(cameras.size()) + " camera" +
-             (cameras.size() == 1 ? "" : "s") + ", UDP " + std::to_string(o.UdpPort) + ", TCP " +
-             std::to_string(o.TcpPort) + ", HTTP " + std::to_string(o.HttpPort) + ", broadcasts taken on " + bcast +
+             (cameras.size() == 1 ? "" : "s") + ", UDP " + std::to_string(ports.Udp) + ", TCP " +
+             std::to_string(ports.Tcp) + ", HTTP " + std::to_string(ports.Http) + ", broadcasts taken on " + bcast +
              (o.SpreadMs ? ", answers spread over " + std::to_string(o.SpreadMs) + " ms" : ""));
   const size_t shown = cameras.size() <= 20 ? cameras.size() : 3;
   for (size_t i = 0; i < shown; ++i) {
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   try {
     TSimServer server(io, options, cameras, log);
     server.Start();
-    PrintCameras(cameras, options, server.BroadcastListenAddress(), log);
+    PrintCameras(cameras, options, server.Ports(), server.BroadcastListenAddress(), log);
     asio::signal_set signals(io);
     AddStopSignals(signals);
     asio::steady_timer runFor(io);
@@ -81,6 +81,8 @@ int main(int argc, char** argv) {
         if (!ec) stop("--run-for elapsed");
       });
     }
+    // Scripts and tests that asked for port 0 read the ports here, before "ready".
+    log.Notice(FormatPortsLine(server.Ports()));
     log.Notice("ready");
     io.run();
   } catch (const std::exception& e) {

@@ -17,7 +17,7 @@ public:
   void Add(uint8_t c) { FBits[c >> 3] |= static_cast<uint8_t>(1u << (c & 7)); }
   void Remove(uint8_t c) { FBits[c >> 3] &= static_cast<uint8_t>(~(1u << (c & 7))); }
   void AddRange(uint8_t first, uint8_t last);
-  bool Has(uint8_t c) const { return (FBits[c >> 3] >> (c & 7)) & 1u; }
+  bool Has(uint8_t c) const { return (static_cast<unsigned>(FBits[c >> 3]) >> (c & 7)) & 1u; }
   bool Has(char c) const { return Has(static_cast<uint8_t>(c)); }
   bool Empty() const;
   bool operator==(const TCharSet&) const = default;

@@ -203,9 +203,10 @@ int main(int argc, char** argv) {
     sim = std::make_unique<QProcess>();
     sim->setProcessChannelMode(QProcess::SeparateChannels);
     QStringList args = {QStringLiteral("--cameras"), QString::number(options.Cameras),
-                        QStringLiteral("--udp-port"), QString::number(FreePort(true)),
-                        QStringLiteral("--tcp-port"), QString::number(FreePort(false)),
-                        QStringLiteral("--http-port"), QString::number(FreePort(false)),
+                        // Only pushing: any free ports do.
+                        QStringLiteral("--udp-port"), QStringLiteral("0"),
+                        QStringLiteral("--tcp-port"), QStringLiteral("0"),
+                        QStringLiteral("--http-port"), QStringLiteral("0"),
                         QStringLiteral("--push"), QStringLiteral("127.0.0.1:%1").arg(port),
                         QStringLiteral("--push-cameras"), QStringLiteral("all"),
                         QStringLiteral("--push-interval"), QStringLiteral("1"),

@@ -21,9 +21,9 @@
 #include <cstdio>
 #include <iostream>
 
-#include "FreePort.h"
 #include "RunProgram.h"
 #include "UMessages.h"
+#include "USimPorts.h"
 #include "UZudirir.h"
 
 namespace {
@@ -72,10 +72,11 @@ TResult Measure(TFormZudirir& tool, const std::string& host, size_t size, int ru
     const bool got =
         tool.ExchangeUdp(host, "", BuildWriteFile("large.ini", text), reply, WAIT_SINGLE_REPLY, nullptr);
     took += std::chrono::steady_clock::now() - start;
-    if (got && reply && ReadWordLE(reply + 16) == 0) ++r.Answered;
+    if (got && reply && ReadWordLE(reply + MsgOffset::Status) == 0) ++r.Answered;
     std::string back;
     tool.ExchangeUdp(host, "", BuildReadFile("large.ini"), reply, 3, [&](const uint8_t* b, uint32_t n) {
-      if (n >= 28 && ReadWordLE(b + 16) == 0) back.assign(reinterpret_cast<const char*>(b + 28), n - 28);
+      const uint32_t textAt = MsgOffset::Payload + 4;  // after the text's length
+      if (n >= textAt && ReadWordLE(b + MsgOffset::Status) == 0) back.assign(reinterpret_cast<const char*>(b + textAt), n - textAt);
       return true;
     });
     if (back.size() >= size && back.compare(0, size, text) == 0) ++r.Intact;
@@ -106,18 +107,21 @@ int main(int argc, char** argv) {
   }
   if (sizes.empty()) sizes = {200000, 500000, 1000000};
 
-  const uint16_t udp = peer::FreeUdpPort(), tcp = peer::FreeTcpPort(), http = peer::FreeTcpPort();
-  const std::map<std::string, std::string> env = {{"ZUDIRIR_UDP_PORT", std::to_string(udp)},
-                                                  {"ZUDIRIR_TCP_PORT", std::to_string(tcp)},
-                                                  {"ZUDIRIR_HTTP_PORT", std::to_string(http)},
-                                                  {"ZUDIRIR_BROADCAST", "127.255.255.255"}};
-  for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-  peer::TRunningProgram dozusim(DOZUSIM_PATH, {"--cameras", "1", "--first-ip", "127.0.0.11"}, env);
-  if (!dozusim.WaitFor("ready\n", std::chrono::seconds(30))) {
+  // dozusim takes free ports and says which.
+  peer::TRunningProgram dozusim(DOZUSIM_PATH, {"--cameras", "1", "--first-ip", "127.0.0.11", "--udp-port", "0",
+                                               "--tcp-port", "0", "--http-port", "0"});
+  TSimPorts ports;
+  if (!dozusim.WaitFor("ready\n", std::chrono::seconds(30)) || !FindPortsLine(dozusim.Log(), ports)) {
     std::cerr << "dozusim did not start:\n" << dozusim.Log();
     return 1;
   }
   TFormZudirir tool;
+  TZudirirEndpoints endpoints;
+  endpoints.UdpPort = ports.Udp;
+  endpoints.TcpPort = ports.Tcp;
+  endpoints.HttpPort = ports.Http;
+  endpoints.Broadcast = "127.255.255.255";
+  tool.SetEndpoints(endpoints);
   const std::string host = "127.0.0.11";
 
   // The bound of a write: a one-fragment write (what every write costs

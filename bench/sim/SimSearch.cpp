@@ -25,6 +25,7 @@
 #include "RunProgram.h"
 #include "UHandleZudirir.h"
 #include "UMessages.h"
+#include "USimPorts.h"
 
 namespace {
 
@@ -78,20 +79,21 @@ int main(int argc, char** argv) {
   std::printf("%-8s %-8s %-4s %-14s %-10s %-16s %-16s %-14s %-12s\n", "cameras", "spread", "run", "lumicon_ms",
               "vs_quiet", "lumicon_blocks", "component_replies", "rcvbuf_granted", "sim_peak_kb");
   for (int spread : spreads) {
-    const uint16_t udp = peer::FreeUdpPort(), tcp = peer::FreeTcpPort(), http = peer::FreeTcpPort();
-    const std::map<std::string, std::string> env = {{"ZUDIRIR_UDP_PORT", std::to_string(udp)},
-                                                    {"ZUDIRIR_TCP_PORT", std::to_string(tcp)},
-                                                    {"ZUDIRIR_HTTP_PORT", std::to_string(http)},
-                                                    {"ZUDIRIR_BROADCAST", "127.255.255.255"}};
-    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    // dozusim takes free ports and says which; Lumicon and the component here follow.
     peer::TRunningProgram dozusim("/usr/bin/time",
                                   {"-v", DOZUSIM_PATH, "--cameras", std::to_string(cameras), "--spread",
-                                   std::to_string(spread), "--quiet"},
-                                  env);
-    if (!dozusim.WaitFor("ready\n", std::chrono::seconds(60))) {
+                                   std::to_string(spread), "--quiet", "--udp-port", "0", "--tcp-port", "0",
+                                   "--http-port", "0"});
+    TSimPorts ports;
+    if (!dozusim.WaitFor("ready\n", std::chrono::seconds(60)) || !FindPortsLine(dozusim.Log(), ports)) {
       std::cerr << "dozusim did not start:\n" << dozusim.Log();
       return 1;
     }
+    const std::map<std::string, std::string> env = {{"ZUDIRIR_UDP_PORT", std::to_string(ports.Udp)},
+                                                    {"ZUDIRIR_TCP_PORT", std::to_string(ports.Tcp)},
+                                                    {"ZUDIRIR_HTTP_PORT", std::to_string(ports.Http)},
+                                                    {"ZUDIRIR_BROADCAST", "127.255.255.255"}};
+    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     TFormZudirir tool;
     for (int run = 1; run <= runs; ++run) {
       const peer::TRunResult r = peer::RunProgram(LUMICON_PATH, {}, env, std::chrono::seconds(60));

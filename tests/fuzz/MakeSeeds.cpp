@@ -17,7 +17,7 @@
 #include "UZudirir.h"
 #include "USimCapture.h"
 #include "USimFiles.h"
-#include "USimIds.h"
+#include "UParamIds.h"
 #include "USimImageInfo.h"
 #include "USimPicture.h"
 #include "USimRecords.h"
@@ -92,8 +92,8 @@ Bytes SmallTransit(TSimCamera& camera) {
   TFormZudirir::InitMsg(m, MSG_TRANSIT, 0);
   m.SourceChannel = 0;
   WalkParams(full.data(), static_cast<uint32_t>(full.size()), [&](const TZudirirParam& p) {
-    if (p.Id == SimId::TrImageBw || p.Id == SimId::TrImageCol) {
-      const Bytes picture = SmallPicture(camera, p.Id == SimId::TrImageCol);
+    if (p.Id == PARAM_TRANSIT_IMAGE_BW || p.Id == PARAM_TRANSIT_IMAGE_COL) {
+      const Bytes picture = SmallPicture(camera, p.Id == PARAM_TRANSIT_IMAGE_COL);
       AddBytesRecord(m, p.Id, picture.data(), picture.size());
     } else {
       AddBytesRecord(m, p.Id, p.Value, p.HeldLength());
@@ -107,9 +107,9 @@ Bytes PictureReply(const TSimCamera& camera) {
   TFormZudirir::InitMsg(m, MSG_GET_IMAGE, 0);
   m.SourceChannel = 0;
   const Bytes picture = SmallPicture(camera, false);
-  AddBytesRecord(m, SimId::Image, picture.data(), picture.size());
-  AddDateTimeRecord(m, SimId::ImageTime, {2014, 5, 6, 12, 34, 56, 789});
-  AddIntRecord(m, SimId::JpegQuality, SimJpegQuality);
+  AddBytesRecord(m, PARAM_IMAGE, picture.data(), picture.size());
+  AddDateTimeRecord(m, PARAM_IMAGE_TIME, {2014, 5, 6, 12, 34, 56, 789});
+  AddIntRecord(m, PARAM_JPEG_QUALITY, SimJpegQuality);
   return SerializeMsg(m);
 }
 

@@ -5,20 +5,14 @@
 #include <QTcpServer>
 #include <QTest>
 
-#include "TLumidorRig.h"
+#include "USimPorts.h"
 
 #ifndef DOZUSIM_PATH
 #error "DOZUSIM_PATH names the dozusim program"
 #endif
 
 TDozusim::TDozusim(const QString& firstIp, int cameras, const QStringList& extra)
-    : FirstIp(firstIp), Cameras(cameras), Extra(extra) {
-  UdpPort = FreeUdpPort();
-  TcpPort = FreeTcpPort();
-  do {
-    HttpPort = FreeTcpPort();
-  } while (HttpPort == TcpPort);
-}
+    : FirstIp(firstIp), Cameras(cameras), Extra(extra) {}
 
 TDozusim::~TDozusim() {
   if (Process.state() != QProcess::NotRunning) {
@@ -31,17 +25,27 @@ TDozusim::~TDozusim() {
 }
 
 bool TDozusim::Start() {
+  // Port 0: dozusim takes free ports and says which.
   QStringList arguments{QStringLiteral("--cameras"),   QString::number(Cameras),
                         QStringLiteral("--first-ip"),  FirstIp,
-                        QStringLiteral("--udp-port"),  QString::number(UdpPort),
-                        QStringLiteral("--tcp-port"),  QString::number(TcpPort),
-                        QStringLiteral("--http-port"), QString::number(HttpPort),
+                        QStringLiteral("--udp-port"),  QStringLiteral("0"),
+                        QStringLiteral("--tcp-port"),  QStringLiteral("0"),
+                        QStringLiteral("--http-port"), QStringLiteral("0"),
                         QStringLiteral("--run-for"),   QStringLiteral("300")};
   arguments += Extra;
   Process.setProcessChannelMode(QProcess::MergedChannels);
   Process.start(QStringLiteral(DOZUSIM_PATH), arguments);
-  if (!Process.waitForStarted(5000)) return false;
-  return WaitForLog(QStringLiteral("ready"), 10000);
+  TSimPorts ports;
+  const bool started = Process.waitForStarted(5000) && WaitForLog(QStringLiteral("ready"), 10000) &&
+                       FindPortsLine((LogText() + QLatin1Char('\n')).toStdString(), ports);
+  if (!started) {
+    qWarning("dozusim did not start (%s):\n%s", qPrintable(Process.errorString()), qPrintable(LogText()));
+    return false;
+  }
+  UdpPort = ports.Udp;
+  TcpPort = ports.Tcp;
+  HttpPort = ports.Http;
+  return true;
 }
 
 TZudirirEndpoints TDozusim::Endpoints() const {

@@ -1,8 +1,9 @@
 #pragma once
 // dozusim for window tests: simulated cameras in a process of their own, on
-// loopback addresses from firstIp, at ports the system had free, taking
-// broadcasts on 127.255.255.255. Its log (one line per request) is kept for
-// the tests to read; the process is stopped with the object.
+// loopback addresses from firstIp, at ports of the system's choosing that it
+// reports as it starts, taking broadcasts on 127.255.255.255. Its log (one
+// line per request) is kept for the tests to read; the process is stopped
+// with the object.
 
 #include <QProcess>
 #include <QString>
@@ -16,7 +17,9 @@ public:
   TDozusim(const QString& firstIp, int cameras, const QStringList& extra = {});
   ~TDozusim();
 
-  // Starts it and waits (bounded) until it says it is ready.
+  // Starts it and waits (bounded) until it says it is ready; then the ports
+  // below are those it listens on. When it does not come up, its log goes to
+  // the test's output.
   bool Start();
   // The ports the tools must use to reach these cameras.
   TZudirirEndpoints Endpoints() const;
@@ -37,6 +40,7 @@ public:
     Lines.clear();
   }
 
+  // The ports it listens on, once started.
   quint16 UdpPort = 0;
   quint16 TcpPort = 0;
   quint16 HttpPort = 0;

@@ -34,9 +34,11 @@ std::string TSimSuite::CameraFile(int camera, const std::string& name) {
   const uint8_t* reply = nullptr;
   Client->ExchangeUdp(Host(camera), std::string(), BuildReadFile(name), reply, 3,
                       [&](const uint8_t* bytes, uint32_t length) {
-                        if (length >= 28 && ReadWordLE(bytes + 16) == 0) {
-                          const uint32_t n = std::min(ReadWordLE(bytes + 24), length - 28);
-                          contents.assign(reinterpret_cast<const char*>(bytes + 28), n);
+                        // The payload: the text's length, then the text.
+                        const uint32_t text = MsgOffset::Payload + 4;
+                        if (length >= text && ReadWordLE(bytes + MsgOffset::Status) == 0) {
+                          const uint32_t n = std::min(ReadWordLE(bytes + MsgOffset::Payload), length - text);
+                          contents.assign(reinterpret_cast<const char*>(bytes + text), n);
                         }
                         return true;
                       });

@@ -5,6 +5,8 @@
 #include <QImageWriter>
 #include <cstdio>
 
+#include "UMessages.h"
+
 namespace {
 void PutWord(std::vector<uint8_t>& out, uint32_t w) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(w >> (8 * i)));
@@ -67,16 +69,16 @@ std::vector<uint8_t> TTestMessage::Bytes() const {
 }
 
 std::vector<uint8_t> DeviceInfoReply(const TTestCamera& camera) {
-  TTestMessage m(4096);
-  if (camera.SerialNumber != 0) m.Word(12000, static_cast<uint32_t>(camera.SerialNumber));
-  m.Mac(12001, camera.Mac)
-      .Address(12002, camera.Ip)
-      .Address(12003, camera.Netmask)
-      .Address(12004, camera.Gateway)
-      .Word(12007, camera.Dhcp ? 1 : 0)
-      .Text(12008, camera.HostName)
-      .Text(12010, camera.Description)
-      .Word(12019, 41);  // a temperature, which only names itself
+  TTestMessage m(MSG_DEVICE_INFO);
+  if (camera.SerialNumber != 0) m.Word(PARAM_SERIAL_NUMBER, static_cast<uint32_t>(camera.SerialNumber));
+  m.Mac(PARAM_MAC_ADDRESS, camera.Mac)
+      .Address(PARAM_IP_ADDRESS, camera.Ip)
+      .Address(PARAM_NETMASK, camera.Netmask)
+      .Address(PARAM_GATEWAY, camera.Gateway)
+      .Word(PARAM_DHCP, camera.Dhcp ? 1 : 0)
+      .Text(PARAM_NETBIOSNAME, camera.HostName)
+      .Text(PARAM_DESCRIPTION, camera.Description)
+      .Word(PARAM_TEMPERATURE, 41);  // a temperature, which only names itself
   return m.Bytes();
 }
 

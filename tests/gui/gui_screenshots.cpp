@@ -38,6 +38,7 @@
 #include "ULumidor.h"
 #include "UMain.h"
 #include "USetup.h"
+#include "USimPorts.h"
 #include "UZudirir.h"
 
 namespace {
@@ -103,24 +104,26 @@ int main(int argc, char* argv[]) {
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
   QDir().mkpath(out);
 
-  TZudirirEndpoints endpoints;
-  endpoints.UdpPort = FreePort(false);
-  endpoints.TcpPort = FreePort(true);
-  endpoints.HttpPort = FreePort(true);
-  endpoints.Broadcast = "127.255.255.255";
+  // dozusim takes free ports and says which.
   QProcess sim;
   sim.setProcessChannelMode(QProcess::MergedChannels);
   sim.start(QStringLiteral(DOZUSIM_PATH),
             {QStringLiteral("--cameras"), QStringLiteral("1"), QStringLiteral("--quiet"), QStringLiteral("--udp-port"),
-             QString::number(endpoints.UdpPort), QStringLiteral("--tcp-port"), QString::number(endpoints.TcpPort),
-             QStringLiteral("--http-port"), QString::number(endpoints.HttpPort), QStringLiteral("--broadcast"),
+             QStringLiteral("0"), QStringLiteral("--tcp-port"), QStringLiteral("0"),
+             QStringLiteral("--http-port"), QStringLiteral("0"), QStringLiteral("--broadcast"),
              QStringLiteral("127.255.255.255"), QStringLiteral("--fault"), QStringLiteral("httpslow=3000")});
   QByteArray log;
   while (!log.contains("ready") && sim.waitForReadyRead(5000)) log += sim.readAll();
-  if (!log.contains("ready")) {
+  TSimPorts ports;
+  if (!log.contains("ready") || !FindPortsLine(log.toStdString(), ports)) {
     std::fprintf(stderr, "dozusim did not start: %s\n", log.constData());
     return 1;
   }
+  TZudirirEndpoints endpoints;
+  endpoints.UdpPort = ports.Udp;
+  endpoints.TcpPort = ports.Tcp;
+  endpoints.HttpPort = ports.Http;
+  endpoints.Broadcast = "127.255.255.255";
 
   TFormZudirir zudirir;
   zudirir.SetEndpoints(endpoints);

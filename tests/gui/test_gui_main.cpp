@@ -118,6 +118,7 @@ private slots:
   void startReadsSettings_data();
   void startReadsSettings();
   void closeWritesPortAndFolder();
+  void closeMakesTheSettingsFolder();
   void layoutNamesEveryControl();
   void clockInStatusBar();
 
@@ -217,6 +218,17 @@ void TestFormMain::closeWritesPortAndFolder() {
   QVERIFY2(text.contains(QStringLiteral("port=4242")), qPrintable(text));
   QVERIFY2(text.contains(QStringLiteral("path=/srv/pics")), qPrintable(text));
   QVERIFY2(text.contains(QStringLiteral("key=kept")), qPrintable(text));
+}
+
+// An installed Lumidor keeps its file in a configuration folder that may not
+// exist yet.
+void TestFormMain::closeMakesTheSettingsFolder() {
+  TLumidorRig rig(FreeUdpPort());
+  const QString file = rig.Dir.filePath(QStringLiteral("config/lumitools/Lumidor.ini"));
+  rig.Form->SaveSettings(file);
+  QFile saved(file);
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  QVERIFY(saved.readAll().contains("port=32000"));
 }
 
 void TestFormMain::layoutNamesEveryControl() {

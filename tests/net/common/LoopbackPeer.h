@@ -34,7 +34,8 @@ inline void PutWord(Bytes& b, uint32_t w) {
 }
 
 inline uint32_t WordAt(const Bytes& b, size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+  return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
+         (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
 // One parameter record: id, length, value filled to a multiple of 4.

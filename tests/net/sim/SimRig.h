@@ -1,7 +1,7 @@
 #pragma once
-// dozusim on loopback ports of its own, with the overrides that point the
-// tools at it: the environment of this test process (for the protocol
-// component used in-process) and of every Lumicon run.
+// dozusim on loopback ports of its own choosing, and the tools pointed at
+// them once it has said which: the environment of this test process, the
+// protocol component Tool and every Lumicon run.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,24 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "FreePort.h"
 #include "RunProgram.h"
+#include "USimPorts.h"
+#include "UZudirir.h"
 #include "Wine.h"
 
 namespace sim {
 
 class SimRig : public ::testing::Test {
 protected:
-  SimRig() : UdpPort(peer::FreeUdpPort()), TcpPort(peer::FreeTcpPort()), HttpPort(peer::FreeTcpPort()) {
-    for (const auto& [k, v] : Env()) {
-#ifdef _WIN32
-      _putenv_s(k.c_str(), v.c_str());
-#else
-      setenv(k.c_str(), v.c_str(), 1);
-#endif
-    }
-  }
-
   std::map<std::string, std::string> Env() const {
     return {{"ZUDIRIR_UDP_PORT", std::to_string(UdpPort)},
             {"ZUDIRIR_TCP_PORT", std::to_string(TcpPort)},
@@ -44,10 +35,26 @@ protected:
                       "by tests/net/windows instead";
   }
 
-  // Starts the cameras; fails the test when they do not come up.
+  // Starts the cameras on ports of the system's choosing and points the
+  // tools at them; fails the test, showing dozusim's log, when they do not
+  // come up.
   void StartSim(std::vector<std::string> args = {}) {
+    args.insert(args.begin(), {"--udp-port", "0", "--tcp-port", "0", "--http-port", "0"});
     Sim = std::make_unique<peer::TRunningProgram>(DOZUSIM_PATH, args, Env());
-    ASSERT_TRUE(Sim->Ready()) << Sim->Log();
+    ASSERT_TRUE(Sim->Ready()) << "dozusim did not start:\n" << Sim->Log();
+    TSimPorts ports;
+    ASSERT_TRUE(FindPortsLine(Sim->Log(), ports)) << "dozusim did not say its ports:\n" << Sim->Log();
+    UdpPort = ports.Udp;
+    TcpPort = ports.Tcp;
+    HttpPort = ports.Http;
+    for (const auto& [k, v] : Env()) {
+#ifdef _WIN32
+      _putenv_s(k.c_str(), v.c_str());
+#else
+      setenv(k.c_str(), v.c_str(), 1);
+#endif
+    }
+    Tool.SetEndpoints(TZudirirEndpoints::FromEnvironment());
   }
 
   peer::TRunResult Lumicon(const std::vector<std::string>& args) {
@@ -68,8 +75,11 @@ protected:
     }
   }
 
-  uint16_t UdpPort, TcpPort, HttpPort;
+  // dozusim's ports, once started.
+  uint16_t UdpPort = 0, TcpPort = 0, HttpPort = 0;
   std::unique_ptr<peer::TRunningProgram> Sim;
+  // A protocol component of this process, pointed at the cameras.
+  TFormZudirir Tool;
 };
 
 }  // namespace sim

@@ -30,7 +30,6 @@ protected:
   }
   uint32_t Tcp(const std::string& host, const TZudirirMsg& msg) { return Tool.ExchangeTcp(host, msg, Counting()); }
 
-  TFormZudirir Tool;
   int Replies = 0;
 };
 

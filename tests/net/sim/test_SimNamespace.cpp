@@ -53,4 +53,39 @@ TEST(SimInNamespace, RealPortsAndRealBroadcast) {
 #endif
 }
 
+// Ports of the system's choosing that another program holds on a later
+// camera's address: dozusim gives them up and takes others. In a namespace of
+// its own the system has two ports to give, 40000 and 40001, and a first
+// dozusim holds UDP 40000 on camera 2's address; every start of the second
+// must then end on UDP 40001, whichever port the system offered first, and
+// after giving 40000 up once it is not offered it again.
+TEST(SimInNamespace, ChosenPortHeldElsewhereIsGivenUp) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a private network namespace is a Linux matter; skipped";
+#else
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a private network namespace (unshare -n); skipped";
+  const std::string sim = DOZUSIM_PATH;
+  const std::string script = R"(
+    set -u
+    ip link set lo up
+    echo 40000 40001 > /proc/sys/net/ipv4/ip_local_port_range
+    log=$(mktemp)
+    ")" + sim + R"(" --first-ip 127.0.0.12 --cameras 1 --udp-port 40000 --tcp-port 40100 --http-port 40101 \
+        --run-for 20 > "$log" 2>&1 &
+    holder=$!
+    for i in $(seq 100); do grep -q ' ready$' "$log" && break; sleep 0.05; done
+    for run in 1 2 3 4 5 6; do
+      ")" + sim + R"(" --cameras 3 --udp-port 0 --tcp-port 0 --http-port 0 --run-for 0.1 --verbose 2>&1 |
+        grep -E 'ports: |trying other ports|cannot'
+    done
+    kill $holder; wait $holder; rm -f "$log"
+  )";
+  const auto r = peer::RunProgram("/usr/bin/unshare", {"-n", "bash", "-c", script}, {}, std::chrono::seconds(40));
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  EXPECT_EQ(Count(r.Out, "ports: udp=40001 "), 6u) << r.Out;
+  EXPECT_EQ(Count(r.Out, "ports: "), 6u) << r.Out;
+  EXPECT_LE(Count(r.Out, "trying other ports"), 6u) << r.Out;
+#endif
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <httplib.h>
 
+#include <asio.hpp>
+
 #include <set>
 
 #include "SimRig.h"
@@ -49,14 +51,14 @@ protected:
   uint32_t Tcp(const std::string& host, const TZudirirMsg& msg) { return Tool.ExchangeTcp(host, msg, Collect()); }
   std::string ReadFile(const std::string& host, const std::string& name, const std::string& mac = "") {
     if (!Udp(host, BuildReadFile(name), 1, mac) || Seen.size() != 1) return "<no reply>";
-    if (ReadWordLE(Seen[0].Bytes.data() + 16) != 0) return "<status " + std::to_string(ReadWordLE(Seen[0].Bytes.data() + 16)) + ">";
+    const uint32_t status = ReadWordLE(Seen[0].Bytes.data() + MsgOffset::Status);
+    if (status != 0) return "<status " + std::to_string(status) + ">";
     const auto p = Seen[0].Payload();
     if (p.size() < 4) return "<short>";
     const uint32_t n = ReadWordLE(p.data());
     return std::string(p.begin() + 4, p.begin() + 4 + static_cast<std::ptrdiff_t>(std::min<size_t>(n, p.size() - 4)));
   }
 
-  TFormZudirir Tool;
   std::vector<TSeen> Seen;
 };
 
@@ -74,7 +76,7 @@ TEST_F(ToolAgainstSim, FilesErrorLogAndClock) {
   for (int i = 0; i < 300; ++i) big += "Key" + std::to_string(i) + "=" + std::to_string(i * i) + "\r\n";
   ASSERT_GT(big.size(), 3000u);
   ASSERT_TRUE(Udp(host, BuildWriteFile("notes.ini", big)));
-  EXPECT_EQ(ReadWordLE(Seen[0].Bytes.data() + 16), 0u);
+  EXPECT_EQ(ReadWordLE(Seen[0].Bytes.data() + MsgOffset::Status), 0u);
   EXPECT_EQ(ReadFile(host, "notes.ini"), big);
   EXPECT_EQ(ReadFile("127.0.0.11", "notes.ini"), "<status 3>");  // camera 1 has no such file
 
@@ -98,10 +100,10 @@ TEST_F(ToolAgainstSim, PicturesOfBothChannels) {
     SCOPED_TRACE(channel);
     ASSERT_EQ(Tcp("127.0.0.13", BuildGetImage(channel)), 0u);
     ASSERT_EQ(Seen.size(), 1u);
-    EXPECT_EQ(ReadWordLE(Seen[0].Bytes.data() + 8), channel);  // SourceChannel
+    EXPECT_EQ(ReadWordLE(Seen[0].Bytes.data() + MsgOffset::SourceChannel), channel);
     std::vector<uint8_t> jpeg;
     WalkParams(Seen[0].Bytes.data(), static_cast<uint32_t>(Seen[0].Bytes.size()), [&](const TZudirirParam& p) {
-      if (p.Id == 2000) jpeg = ParamImageBytes(p);
+      if (p.Id == PARAM_IMAGE) jpeg = ParamImageBytes(p);
     });
     const TJpegPicture pic = DecodeJpeg(jpeg.data(), jpeg.size());
     EXPECT_GT(pic.Width, channel ? 640 : 1024);
@@ -245,8 +247,8 @@ TEST_F(ToolAgainstSim, CamerasPushTransitsAndTextLines) {
     SCOPED_TRACE(i);
     ASSERT_GE(bytes.size(), at + 24);
     const auto* m = reinterpret_cast<const uint8_t*>(bytes.data() + at);
-    EXPECT_EQ(ReadWordLE(m + 4), MSG_TRANSIT);
-    const uint32_t length = 24 + ReadWordLE(m + 20);
+    EXPECT_EQ(ReadWordLE(m + MsgOffset::MsgNumber), MSG_TRANSIT);
+    const uint32_t length = MsgHeaderSize + ReadWordLE(m + MsgOffset::PayloadSize);
     ASSERT_GE(bytes.size(), at + length);
     ASSERT_EQ(AcceptReply(m, length), TReplyAcceptance::Walk);
     std::map<std::string, std::string> named;

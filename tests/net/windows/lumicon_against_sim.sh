@@ -10,19 +10,22 @@ if [ ! -x "$dozusim" ]; then
   echo "skipped: the Linux dozusim $dozusim is missing (scripts/build makes it)"
   exit 77
 fi
-udp=$((20000 + RANDOM % 20000))
-export ZUDIRIR_UDP_PORT=$udp ZUDIRIR_TCP_PORT=$((udp + 1)) ZUDIRIR_HTTP_PORT=$((udp + 2))
-export ZUDIRIR_BROADCAST=127.255.255.255
 log=$(mktemp)
-"$dozusim" --cameras 3 --run-for 120 --camera "1:description=Cam$(printf '\xc3\xa9')ra" > "$log" 2>&1 &
+# Port 0: dozusim takes free ports and says which before "ready".
+"$dozusim" --cameras 3 --run-for 120 --udp-port 0 --tcp-port 0 --http-port 0 \
+  --camera "1:description=Cam$(printf '\xc3\xa9')ra" > "$log" 2>&1 &
 sim=$!
 trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null; rm -f "$log"' EXIT
 for _ in $(seq 100); do grep -q ' ready$' "$log" && break; sleep 0.1; done
-if ! grep -q ' ready$' "$log"; then
+ports=$(grep -m1 -o 'ports: udp=[0-9]* tcp=[0-9]* http=[0-9]*$' "$log")
+if ! grep -q ' ready$' "$log" || [ -z "$ports" ]; then
   echo "FAILED: dozusim did not start:"
   cat "$log"
   exit 1
 fi
+read -r udp tcp http < <(sed 's/ports: udp=\([0-9]*\) tcp=\([0-9]*\) http=\([0-9]*\)/\1 \2 \3/' <<<"$ports")
+export ZUDIRIR_UDP_PORT=$udp ZUDIRIR_TCP_PORT=$tcp ZUDIRIR_HTTP_PORT=$http
+export ZUDIRIR_BROADCAST=127.255.255.255
 # Wine's own processes start with the first program; let them start here,
 # not inside a command substitution whose pipe they would keep open.
 "$runner" wineboot > /dev/null 2>&1 < /dev/null

@@ -57,33 +57,33 @@ TEST(DeviceRecord, EachRecordFillsItsField) {
     Bytes value;
     void (*expect)(TDeviceInfo&);  // the change from Earlier(); none for "stores nothing"
   } cases[] = {
-      {"serial 0", 0, {0xD2, 0x04, 0, 0}, [](TDeviceInfo& d) { d.SerialNumber = 1234; }},
-      {"serial 12000", 12000, {0xD2, 0x04, 0, 0}, [](TDeviceInfo& d) { d.SerialNumber = 1234; }},
-      {"serial 14017 above 2^31 is negative", 14017, {0xFE, 0xFF, 0xFF, 0xFF},
+      {"serial 0", PARAM_LEGACY_SERIAL_NUMBER, {0xD2, 0x04, 0, 0}, [](TDeviceInfo& d) { d.SerialNumber = 1234; }},
+      {"serial 12000", PARAM_SERIAL_NUMBER, {0xD2, 0x04, 0, 0}, [](TDeviceInfo& d) { d.SerialNumber = 1234; }},
+      {"serial 14017 above 2^31 is negative", PARAM_TRANSIT_SERIAL_NUMBER, {0xFE, 0xFF, 0xFF, 0xFF},
        [](TDeviceInfo& d) { d.SerialNumber = -2; }},
-      {"serial value 0 stores nothing", 12000, {0, 0, 0, 0}, nullptr},
-      {"serial 14017 value 0 stores nothing", 14017, {0, 0, 0, 0}, nullptr},
-      {"mac 10000", 10000, mac, [](TDeviceInfo& d) { d.MacAddress = "00-0A-1B-2C-3D-4E"; }},
-      {"mac 12001", 12001, mac, [](TDeviceInfo& d) { d.MacAddress = "00-0A-1B-2C-3D-4E"; }},
-      {"ip 10001", 10001, {0x0A, 0x01, 0xA8, 0xC0}, [](TDeviceInfo& d) { d.IpAddress = "192.168.1.10"; }},
-      {"ip 12002", 12002, {0x0A, 0x01, 0xA8, 0xC0}, [](TDeviceInfo& d) { d.IpAddress = "192.168.1.10"; }},
-      {"netmask 10002", 10002, {0, 0xFF, 0xFF, 0xFF}, [](TDeviceInfo& d) { d.Netmask = "255.255.255.0"; }},
-      {"netmask 12003", 12003, {0, 0xFF, 0xFF, 0xFF}, [](TDeviceInfo& d) { d.Netmask = "255.255.255.0"; }},
-      {"gateway 10003", 10003, {0xFE, 1, 0xA8, 0xC0}, [](TDeviceInfo& d) { d.Gateway = "192.168.1.254"; }},
-      {"gateway 12004", 12004, {0xFE, 1, 0xA8, 0xC0}, [](TDeviceInfo& d) { d.Gateway = "192.168.1.254"; }},
-      {"dhcp 10006 value 2", 10006, {2, 0, 0, 0}, [](TDeviceInfo& d) { d.Dhcp = true; }},
-      {"dhcp 12007 high word only", 12007, {0, 0, 1, 0}, [](TDeviceInfo& d) { d.Dhcp = true; }},
-      {"hostname 10008", 10008, Text("CAM7"), [](TDeviceInfo& d) { d.HostName = "CAM7"; }},
-      {"hostname 12008", 12008, Text("CAM7"), [](TDeviceInfo& d) { d.HostName = "CAM7"; }},
-      {"14002 NETBIOSNAME stores nothing", 14002, Text("CAM7"), nullptr},
-      {"description 10010 rewritten", 10010, Text("x RovevOvu123456789012345y"),
+      {"serial value 0 stores nothing", PARAM_SERIAL_NUMBER, {0, 0, 0, 0}, nullptr},
+      {"serial 14017 value 0 stores nothing", PARAM_TRANSIT_SERIAL_NUMBER, {0, 0, 0, 0}, nullptr},
+      {"mac 10000", PARAM_LEGACY_MAC_ADDRESS, mac, [](TDeviceInfo& d) { d.MacAddress = "00-0A-1B-2C-3D-4E"; }},
+      {"mac 12001", PARAM_MAC_ADDRESS, mac, [](TDeviceInfo& d) { d.MacAddress = "00-0A-1B-2C-3D-4E"; }},
+      {"ip 10001", PARAM_LEGACY_IP_ADDRESS, {0x0A, 0x01, 0xA8, 0xC0}, [](TDeviceInfo& d) { d.IpAddress = "192.168.1.10"; }},
+      {"ip 12002", PARAM_IP_ADDRESS, {0x0A, 0x01, 0xA8, 0xC0}, [](TDeviceInfo& d) { d.IpAddress = "192.168.1.10"; }},
+      {"netmask 10002", PARAM_LEGACY_NETMASK, {0, 0xFF, 0xFF, 0xFF}, [](TDeviceInfo& d) { d.Netmask = "255.255.255.0"; }},
+      {"netmask 12003", PARAM_NETMASK, {0, 0xFF, 0xFF, 0xFF}, [](TDeviceInfo& d) { d.Netmask = "255.255.255.0"; }},
+      {"gateway 10003", PARAM_LEGACY_GATEWAY, {0xFE, 1, 0xA8, 0xC0}, [](TDeviceInfo& d) { d.Gateway = "192.168.1.254"; }},
+      {"gateway 12004", PARAM_GATEWAY, {0xFE, 1, 0xA8, 0xC0}, [](TDeviceInfo& d) { d.Gateway = "192.168.1.254"; }},
+      {"dhcp 10006 value 2", PARAM_LEGACY_DHCP, {2, 0, 0, 0}, [](TDeviceInfo& d) { d.Dhcp = true; }},
+      {"dhcp 12007 high word only", PARAM_DHCP, {0, 0, 1, 0}, [](TDeviceInfo& d) { d.Dhcp = true; }},
+      {"hostname 10008", PARAM_LEGACY_NETBIOSNAME, Text("CAM7"), [](TDeviceInfo& d) { d.HostName = "CAM7"; }},
+      {"hostname 12008", PARAM_NETBIOSNAME, Text("CAM7"), [](TDeviceInfo& d) { d.HostName = "CAM7"; }},
+      {"14002 NETBIOSNAME stores nothing", PARAM_TRANSIT_NETBIOSNAME, Text("CAM7"), nullptr},
+      {"description 10010 rewritten", PARAM_LEGACY_DESCRIPTION, Text("x RovevOvu123456789012345y"),
        [](TDeviceInfo& d) { d.Description = "xy"; }},
-      {"description 12010 rewritten", 12010, Text("dozu unit"), [](TDeviceInfo& d) { d.Description = "ANPR unit"; }},
-      {"time 12026", 12026, time,
+      {"description 12010 rewritten", PARAM_DESCRIPTION, Text("dozu unit"), [](TDeviceInfo& d) { d.Description = "ANPR unit"; }},
+      {"time 12026", PARAM_TIME, time,
        [](TDeviceInfo& d) { d.DeviceTime = EncodeDateTime({2014, 3, 7, 9, 5, 0, 0}); }},
-      {"14001 TIME (text) stores nothing", 14001, Text("12:00"), nullptr},
-      {"2001 IMAGE_TIME stores nothing", 2001, time, nullptr},
-      {"dns 12005 stores nothing", 12005, {8, 8, 8, 8}, nullptr},
+      {"14001 TIME (text) stores nothing", PARAM_TRANSIT_TIME, Text("12:00"), nullptr},
+      {"2001 IMAGE_TIME stores nothing", PARAM_IMAGE_TIME, time, nullptr},
+      {"dns 12005 stores nothing", PARAM_DNS, {8, 8, 8, 8}, nullptr},
       {"unlisted 55555 stores nothing", 55555, {1, 2, 3, 4}, nullptr},
   };
   for (const Case& c : cases) {
@@ -98,9 +98,9 @@ TEST(DeviceRecord, EachRecordFillsItsField) {
 
 TEST(DeviceRecord, DhcpFollowsEveryRecordBothWays) {
   TDeviceInfo device;
-  Store(12007, {2, 0, 0, 0}, device);
+  Store(PARAM_DHCP, {2, 0, 0, 0}, device);
   EXPECT_TRUE(device.Dhcp);
-  Store(10006, {0, 0, 0, 0}, device);
+  Store(PARAM_LEGACY_DHCP, {0, 0, 0, 0}, device);
   EXPECT_FALSE(device.Dhcp);
 }
 

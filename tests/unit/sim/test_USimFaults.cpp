@@ -72,14 +72,59 @@ TEST(SimFaults, SwitchesApplyToTheirMessageOnly) {
     faults.push_back(f);
   }
   const TSimFaultPlan clock = PlanFaults(faults, 26011);
-  EXPECT_TRUE(clock.SetStatus);
-  EXPECT_EQ(clock.Status, 7u);
-  EXPECT_EQ(clock.DelayMs, 100);
-  EXPECT_FALSE(clock.LoseFragment);
+  EXPECT_TRUE(clock.Has(TSimFaultKind::Status));
+  EXPECT_EQ(FaultedStatus(clock, 0), 7u);
+  EXPECT_EQ(clock.Value(TSimFaultKind::Delay), 100);
+  EXPECT_FALSE(clock.Has(TSimFaultKind::LoseFragment));
   const TSimFaultPlan search = PlanFaults(faults, 4096);
-  EXPECT_FALSE(search.SetStatus);
-  EXPECT_EQ(search.DelayMs, 150);
-  EXPECT_TRUE(PlanFaults(faults, 4100).LoseFragment);
+  EXPECT_FALSE(search.Has(TSimFaultKind::Status));
+  EXPECT_EQ(search.Value(TSimFaultKind::Delay), 150);
+  EXPECT_TRUE(PlanFaults(faults, 4100).Has(TSimFaultKind::LoseFragment));
+}
+
+TEST(SimFaults, EveryKindReadsBackAsWrittenAndIsInTheHelp) {
+  const std::string help = "\n" + FaultHelp();
+  for (const TSimFaultInfo& k : SimFaultTable) {
+    SCOPED_TRACE(k.Name);
+    EXPECT_NE(help.find(std::string("\n  ") + k.Name), std::string::npos);
+    std::vector<std::string> texts = {k.Name + std::string("@4096")};
+    if (k.Value != TSimFaultValue::None) texts.push_back(k.Name + std::string("=") + std::to_string(k.Min > 7 ? k.Min : 7));
+    if (k.Value == TSimFaultValue::Required) texts.erase(texts.begin());
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(text);
+      TSimFault first, again;
+      std::string error;
+      ASSERT_TRUE(ParseFault(text, first, error)) << error;
+      ASSERT_TRUE(ParseFault(DescribeFault(first), again, error)) << DescribeFault(first) << ": " << error;
+      EXPECT_EQ(again.Kind, k.Kind);
+      EXPECT_EQ(again.Value, first.Value);
+      EXPECT_EQ(again.Msg, first.Msg);
+    }
+  }
+}
+
+TEST(SimFaults, WhereSwitchesActAndHowTheLogNotesThem) {
+  std::vector<TSimFault> faults;
+  std::string error;
+  for (const char* t : {"tcphang@26011", "http401@4096", "httpslow=100", "httpslow=50", "noreply", "delay=700@4096"}) {
+    TSimFault f;
+    ASSERT_TRUE(ParseFault(t, f, error)) << t;
+    faults.push_back(f);
+  }
+  // Before a request is read, only the switches for every message count.
+  const TSimFaultPlan before = PlanFaultsBeforeRequest(faults);
+  EXPECT_FALSE(before.Has(TSimFaultKind::TcpHang));
+  EXPECT_TRUE(before.Has(TSimFaultKind::NoReply));
+  // The download has no message number: its switches count whatever their @MSG.
+  const TSimFaultPlan http = PlanHttpFaults(faults);
+  EXPECT_TRUE(http.Has(TSimFaultKind::Http401));
+  EXPECT_EQ(http.Value(TSimFaultKind::HttpSlow), 150);
+  EXPECT_FALSE(http.Has(TSimFaultKind::NoReply));
+  // A reply knows nothing of the download's switches.
+  const TSimFaultPlan search = PlanFaults(faults, 4096);
+  EXPECT_FALSE(search.Has(TSimFaultKind::Http401));
+  EXPECT_EQ(search.Note(), " [fault: no reply, delay 700 ms]");
+  EXPECT_EQ(TSimFaultPlan().Note(), "");
 }
 
 TSimFaultPlan Plan(const char* text) {
@@ -96,19 +141,19 @@ TEST(SimFaults, RepliesAreChangedAsTheSwitchSays) {
   const uint8_t mac[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
   std::vector<uint8_t> w = FaultedWire(reply, Plan("status=9"));
-  EXPECT_EQ(ReadWordLE(w.data() + 16), 9u);
+  EXPECT_EQ(ReadWordLE(w.data() + MsgOffset::Status), 9u);
   EXPECT_EQ(w.size(), 4024u);
 
   // Padded beyond what a tool's reply buffer holds, with real bytes.
   w = FaultedWire(reply, Plan("oversize"));
-  EXPECT_EQ(ReadWordLE(w.data() + 20), 1048576u);
+  EXPECT_EQ(ReadWordLE(w.data() + MsgOffset::PayloadSize), 1048576u);
   EXPECT_EQ(w.size(), 24u + 1048576u);
   EXPECT_EQ(AcceptReply(w.data(), static_cast<uint32_t>(w.size())), TReplyAcceptance::Ignored);
 
   // Cut short: the header still announces the whole payload.
   w = FaultedWire(reply, Plan("truncate"));
   EXPECT_EQ(w.size(), 2012u);
-  EXPECT_EQ(ReadWordLE(w.data() + 20), 4000u);
+  EXPECT_EQ(ReadWordLE(w.data() + MsgOffset::PayloadSize), 4000u);
   EXPECT_EQ(AcceptReply(w.data(), static_cast<uint32_t>(w.size())), TReplyAcceptance::Incomplete);
   EXPECT_EQ(FaultedWire(reply, Plan("truncate=10")).size(), 10u);
 
@@ -117,10 +162,10 @@ TEST(SimFaults, RepliesAreChangedAsTheSwitchSays) {
   ASSERT_EQ(d.size(), 3u);
   d = FaultedDatagrams(whole, mac, Plan("losefrag"));
   ASSERT_EQ(d.size(), 2u);
-  EXPECT_EQ(ReadWordLE(d[1].data() + 4), 1u);  // the last one is missing
+  EXPECT_EQ(ReadWordLE(d[1].data() + FragmentOffset::FragmentIndex), 1u);  // the last one is missing
   d = FaultedDatagrams(whole, mac, Plan("losefrag=0"));
   ASSERT_EQ(d.size(), 2u);
-  EXPECT_EQ(ReadWordLE(d[0].data() + 4), 1u);
+  EXPECT_EQ(ReadWordLE(d[0].data() + FragmentOffset::FragmentIndex), 1u);
   EXPECT_EQ(FaultedDatagrams(whole, mac, Plan("losefrag=5")).size(), 3u);
 }
 

@@ -80,6 +80,12 @@ TEST(SimOptions, CommandLine) {
     Parse(bad, false);
   }
   EXPECT_TRUE(Parse({"-h"}).Help);
+  // Port 0 asks the system for free ports; the tools' variables never name it.
+  const TSimOptions chosen = Parse({"--udp-port", "0", "--tcp-port=0", "--http-port", "0"});
+  EXPECT_EQ(chosen.UdpPort, 0);
+  EXPECT_EQ(chosen.TcpPort, 0);
+  EXPECT_EQ(chosen.HttpPort, 0);
+  EXPECT_EQ(DefaultOptions({{"ZUDIRIR_UDP_PORT", "0"}}).UdpPort, 1003);
 }
 
 TEST(SimOptions, CameraSettingsAndClashes) {

@@ -27,7 +27,7 @@ TEST(SimPicture, InfoBlockReplacesTheJfifHeader) {
   EXPECT_EQ(plain[3], 0xE0);  // the encoder's JFIF header
   const std::string text = "S_PLATE=AB123CD\r\nI_SN=7\r\nS_NETBIOSNAME=CAM1\r\n";
   const std::vector<uint8_t> j = InsertInfoBlock(plain, text);
-  const size_t len = (j[4] << 8) | j[5];
+  const size_t len = (size_t{j[4]} << 8) | j[5];
   EXPECT_EQ(len, text.size() + 2);
   EXPECT_EQ(std::string(j.begin() + 6, j.begin() + 6 + static_cast<ptrdiff_t>(text.size())), text);
   EXPECT_EQ(j.size(), plain.size() - 20 + 6 + text.size());  // SOI and the 18-byte JFIF segment go
@@ -91,8 +91,8 @@ TEST(SimPicture, TransitMessageHoldsTheReadAndBothPictures) {
   std::vector<uint8_t> bw, col;
   WalkParams(w.data(), static_cast<uint32_t>(w.size()), [&](const TZudirirParam& p) {
     named[NameParam(p, TParamTool::TestTool).Name] = NameParam(p, TParamTool::TestTool).Value;
-    if (p.Id == 14020) bw = ParamImageBytes(p);
-    if (p.Id == 14021) col = ParamImageBytes(p);
+    if (p.Id == PARAM_TRANSIT_IMAGE_BW) bw = ParamImageBytes(p);
+    if (p.Id == PARAM_TRANSIT_IMAGE_COL) col = ParamImageBytes(p);
   });
   for (const char* key : {"SERIAL_NUMBER", "NETBIOSNAME", "DATE", "TIME", "PLATE", "PLATE_COUNTRY", "SPEED", "CLASS",
                           "CLASS_STRING", "DIRECTION", "TRANSIT_ID", "OCRSCORE", "PLATE_MIN_X", "PLATE_MAX_Y",
@@ -119,7 +119,7 @@ TEST(SimPicture, TransitMessageHoldsTheReadAndBothPictures) {
   for (const TZudirirMsg* msg : {&m, &m2}) {
     const std::vector<uint8_t> bytes = SerializeMsg(*msg);
     WalkParams(bytes.data(), static_cast<uint32_t>(bytes.size()), [&](const TZudirirParam& p) {
-      if (p.Id == 14009) plates.insert(ParamInteger(p));
+      if (p.Id == PARAM_TRANSIT_ID) plates.insert(ParamInteger(p));
     });
   }
   EXPECT_EQ(plates.size(), 2u);

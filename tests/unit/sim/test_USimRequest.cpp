@@ -36,7 +36,8 @@ Bytes Cat(Bytes a, const Bytes& b) {
 }
 
 uint32_t WordAt(const Bytes& b, size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+  return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
+         (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
 TDateTime At(int y, int mo, int d, int h, int mi, int s, int ms) {
@@ -71,8 +72,8 @@ protected:
     });
     return out;
   }
-  // The picture bytes of record 2000 (or the given id).
-  static Bytes Picture(const Bytes& wire, uint32_t id = 2000) {
+  // The picture bytes of the IMAGE record (or the given id).
+  static Bytes Picture(const Bytes& wire, uint32_t id = PARAM_IMAGE) {
     Bytes jpeg;
     WalkParams(wire.data(), static_cast<uint32_t>(wire.size()), [&](const TZudirirParam& p) {
       if (p.Id == id) jpeg = ParamImageBytes(p);
@@ -119,15 +120,15 @@ TEST_F(CameraAnswers, OlderFirmwareUsesTheTenThousandRange) {
   std::map<uint32_t, std::string> byId;
   WalkParams(w.data(), static_cast<uint32_t>(w.size()),
              [&](const TZudirirParam& p) { byId[p.Id] = NameParam(p, TParamTool::Console).Value; });
-  EXPECT_EQ(byId.at(0), "210001");
-  EXPECT_EQ(byId.at(10000), "02-0A-1B-00-00-01");
-  EXPECT_EQ(byId.at(10001), "127.0.0.11");
-  EXPECT_EQ(byId.at(10002), "255.0.0.0");
-  EXPECT_EQ(byId.at(10003), "127.0.0.1");
-  EXPECT_EQ(byId.at(10006), "0");
-  EXPECT_EQ(byId.at(10008), "DOZU-210001");
-  EXPECT_EQ(byId.at(10010), "ANPR camera, lane 1");
-  EXPECT_FALSE(byId.count(12002));
+  EXPECT_EQ(byId.at(PARAM_LEGACY_SERIAL_NUMBER), "210001");
+  EXPECT_EQ(byId.at(PARAM_LEGACY_MAC_ADDRESS), "02-0A-1B-00-00-01");
+  EXPECT_EQ(byId.at(PARAM_LEGACY_IP_ADDRESS), "127.0.0.11");
+  EXPECT_EQ(byId.at(PARAM_LEGACY_NETMASK), "255.0.0.0");
+  EXPECT_EQ(byId.at(PARAM_LEGACY_GATEWAY), "127.0.0.1");
+  EXPECT_EQ(byId.at(PARAM_LEGACY_DHCP), "0");
+  EXPECT_EQ(byId.at(PARAM_LEGACY_NETBIOSNAME), "DOZU-210001");
+  EXPECT_EQ(byId.at(PARAM_LEGACY_DESCRIPTION), "ANPR camera, lane 1");
+  EXPECT_FALSE(byId.count(PARAM_IP_ADDRESS));
 }
 
 TEST_F(CameraAnswers, FileReadWriteAndList) {
