@@ -514,7 +514,7 @@ void TestEventServer::failedMessageIsDroppedAlone() {
 // message is listed.
 void TestEventServer::pushedPictureBeyondTheLimitIsListedNotDecoded() {
   TServerRig s;
-  QVERIFY(s.Start(false));
+  QVERIFY(s.Start());
   TFormMain& f = s.Form();
   const QString folder = s.Rig.Dir.filePath(QStringLiteral("saved"));
   f.SaveImages = true;
@@ -533,6 +533,20 @@ void TestEventServer::pushedPictureBeyondTheLimitIsListedNotDecoded() {
   QVERIFY(f.Image2->HasPicture());
   QVERIFY(!QDir(folder + QStringLiteral("/20140506")).exists());
   QVERIFY(s.Rig.Prompts->Calls.empty());
+
+  // A saved picture replaced by one beyond the limit says so when its line
+  // is double-clicked; the pane keeps what it shows.
+  const QString saved = f.ListViewMsgRx->topLevelItem(4)->text(3);
+  QFile file(saved);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  const TBytes replaced = AnnouncingSize(TestJpeg(16, 16), 65000, 65000);
+  file.write(reinterpret_cast<const char*>(replaced.data()), static_cast<qint64>(replaced.size()));
+  file.close();
+  DoubleClickLine(f, 4);
+  QCOMPARE(s.Rig.Prompts->TextsOf(QStringLiteral("MessageBox")),
+           QStringList{QStringLiteral("Error: picture of 65000 x 65000 pixels (4225 megapixels) exceeds the limit of "
+                                      "64 megapixels")});
+  QVERIFY(f.Image2->Bytes() == col);
 }
 
 // ------------------------------------------------------------ saving pictures
