@@ -17,6 +17,13 @@ if(LUMI_SANITIZE)
   target_link_options(lumi_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(LUMI_FUZZ)
+  # Coverage for libFuzzer in every library; the fuzz targets link libFuzzer.
+  target_compile_options(lumi_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                         -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(lumi_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 find_package(Threads REQUIRED)
 
 # Standalone Asio is header-only; compile its implementation once here instead

@@ -32,6 +32,12 @@ int LumiconMain(const std::vector<std::string>& args, std::ostream& out, std::os
     TFormZudirir zudirir;
     RunLumicon(zudirir, args, out);
     out.flush();
+    // The printed lines are the whole outcome: lines that could not be
+    // written (a full disk, a closed pipe) are a failed run.
+    if (!out) {
+      err << "EWriteError: Cannot write the output.\n";
+      return 1;
+    }
     return 0;
   } catch (const EZudirirError& e) {
     out.flush();

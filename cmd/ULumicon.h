@@ -12,5 +12,6 @@ class TFormZudirir;
 void RunLumicon(TFormZudirir& zudirir, const std::vector<std::string>& args, std::ostream& out);
 
 // The whole program: creates the protocol component, runs, and on an error
-// writes "<class>: <message>" to err. Returns the exit code.
+// writes "<class>: <message>" to err. Returns the exit code: 1 also when the
+// output could not be written.
 int LumiconMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

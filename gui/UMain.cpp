@@ -5,13 +5,11 @@
 #include "UMain.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +25,7 @@
 #include "UEventServer.h"
 #include "UImage.h"
 #include "UPictureBox.h"
+#include "UPictureFile.h"
 #include "UQtBridge.h"
 #include "USettings.h"
 #include "USettingsPlace.h"
@@ -245,11 +244,7 @@ void TFormMain::mnuFileOpenClick() {
     if (!file.open(QIODevice::ReadOnly))
       throw EFileError(QStringToAnsi(tr("Cannot open file \"%1\". %2").arg(fileName, file.errorString())));
     const QByteArray bytes = file.readAll();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    const QImage image = reader.read();
-    if (image.isNull()) throw EFileError(QStringToAnsi(reader.errorString()));
+    const QImage image = ReadPictureBytes(bytes);
     // The picture keeps the bytes it was loaded from, unchanged.
     Image1->SetPicture(image, std::vector<uint8_t>(bytes.begin(), bytes.end()));
     ShowImageInfo(Image1, ImageInfo1, MemoInfo1, false, false);

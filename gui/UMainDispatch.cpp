@@ -62,8 +62,16 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
       }
     } else if (param.Id == PARAM_TRANSIT_IMAGE_BW || param.Id == PARAM_TRANSIT_IMAGE_COL) {
       const int kind = param.Id == PARAM_TRANSIT_IMAGE_BW ? 0 : 1;
-      ShowPicture(kind, ParamImage(param), false, true);
-      if (SaveImages) {
+      TJpegPicture picture;
+      try {
+        picture = ParamImage(param);
+      } catch (const EPictureTooLarge& error) {
+        // Listed, neither shown nor saved; the rest of the message goes on.
+        named.Value = error.what();
+        valueBytes = named.Value.size();
+      }
+      if (!picture.Empty()) ShowPicture(kind, picture, false, true);
+      if (!picture.Empty() && SaveImages) {
         named.Value = ImageFileName(kind == 0 ? ImageInfo1 : ImageInfo2, kind == 0 ? "_BW" : "_COL", SaveFolder,
                                     Now());
         SaveImageToFolder(*PicturePane(kind), named.Value);

@@ -1,11 +1,9 @@
 // Saving pictures: the Save buttons of the two panes, the saving of pushed
 // pictures, and re-opening a saved picture from the message list.
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -13,6 +11,7 @@
 #include "UMain.h"
 #include "UPicture.h"
 #include "UPictureBox.h"
+#include "UPictureFile.h"
 #include "UQtBridge.h"
 
 namespace {
@@ -35,20 +34,21 @@ void WritePictureFile(const std::vector<uint8_t>& bytes, const QString& name) {
   }
 }
 
-// A picture file as a pane shows it: a JPEG picture decoded as the camera's
-// pictures are, any other format by Qt's readers; the bytes stay as read.
+// A picture file as a pane shows it; the bytes stay as read. False when the
+// file cannot be read or holds no picture; a picture beyond the size limit
+// throws EPictureTooLarge.
 bool LoadPictureFile(const QString& name, QImage& image, std::vector<uint8_t>& bytes) {
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray data = file.readAll();
-  bytes.assign(data.begin(), data.end());
   try {
-    image = JpegToQImage(DecodeJpeg(bytes.data(), bytes.size()));
+    image = ReadPictureBytes(data);
+  } catch (const EPictureTooLarge&) {
+    throw;
   } catch (const std::exception&) {
-    QBuffer buffer;
-    buffer.setData(data);
-    image = QImageReader(&buffer).read();
+    return false;
   }
+  bytes.assign(data.begin(), data.end());
   return !image.isNull();
 }
 
@@ -74,7 +74,7 @@ void TFormMain::btnSaveImageClick(int kind) {
 
 // A line of a pushed picture that was saved loads that picture back into its
 // pane. Every other line, and a file that is gone or is no picture, does
-// nothing, silently.
+// nothing, silently; a picture too large to show says so.
 void TFormMain::ListViewMsgRxDblClick() {
   try {
     const QTreeWidgetItem* line = ListViewMsgRx->currentItem();
@@ -97,6 +97,8 @@ void TFormMain::ListViewMsgRxDblClick() {
         PageControlImage->setCurrentWidget(tsIMAGE2);
       }
     }
+  } catch (const EPictureTooLarge& error) {
+    Prompts().MessageBox(QString::fromLatin1(error.what()));
   } catch (...) {
   }
 }

@@ -4,11 +4,9 @@
 
 #include <turbojpeg.h>
 
+#include <cstdio>
 #include <limits>
 #include <memory>
-#include <string>
-
-#include "UErrors.h"
 
 namespace {
 
@@ -17,23 +15,62 @@ struct TjCloser {
 };
 using TjHandle = std::unique_ptr<void, TjCloser>;
 
-}  // namespace
-
-TJpegPicture DecodeJpeg(const uint8_t* data, size_t size) {
-  if (data == nullptr || size == 0) throw EJpegError("JPEG error #42: empty input");
-  if (size > std::numeric_limits<unsigned long>::max()) throw EJpegError("JPEG data too large");
+TjHandle StartDecoder() {
   TjHandle handle(tjInitDecompress());
   if (!handle) throw EJpegError(std::string("JPEG reader could not start: ") + tjGetErrorStr2(nullptr));
-  int width = 0, height = 0, subsamp = 0, colorspace = 0;
-  if (tjDecompressHeader3(handle.get(), data, static_cast<unsigned long>(size), &width, &height, &subsamp,
+  return handle;
+}
+
+void ReadHeader(void* handle, const uint8_t* data, size_t size, int& width, int& height) {
+  if (data == nullptr || size == 0) throw EJpegError("JPEG error #42: empty input");
+  if (size > std::numeric_limits<unsigned long>::max()) throw EJpegError("JPEG data too large");
+  int subsamp = 0, colorspace = 0;
+  if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), &width, &height, &subsamp,
                           &colorspace) != 0) {
-    throw EJpegError(tjGetErrorStr2(handle.get()));
+    throw EJpegError(tjGetErrorStr2(handle));
   }
   if (width <= 0 || height <= 0) throw EJpegError("JPEG picture has no pixels");
+}
+
+}  // namespace
+
+std::string PictureTooLargeText(uint64_t width, uint64_t height) {
+  char text[160];
+  const uint64_t mega = (width * height + 500'000) / 1'000'000;
+  std::snprintf(text, sizeof text,
+                "Error: picture of %llu x %llu pixels (%llu megapixels) exceeds the limit of %llu megapixels",
+                static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
+                static_cast<unsigned long long>(mega), static_cast<unsigned long long>(MaxPicturePixels / 1'000'000));
+  return text;
+}
+
+EPictureTooLarge::EPictureTooLarge(uint64_t width, uint64_t height)
+    : EJpegError(PictureTooLargeText(width, height)), Width(width), Height(height) {
+  ClassName = "EPictureTooLarge";
+}
+
+void CheckPictureSize(uint64_t width, uint64_t height) {
+  // Both sides are at most 65535 in a JPEG header and far less than 2^32
+  // anywhere else, so the product cannot overflow.
+  if (width * height > MaxPicturePixels) throw EPictureTooLarge(width, height);
+}
+
+void ReadJpegSize(const uint8_t* data, size_t size, int& width, int& height) {
+  const TjHandle handle = StartDecoder();
+  ReadHeader(handle.get(), data, size, width, height);
+}
+
+TJpegPicture DecodeJpeg(const uint8_t* data, size_t size) {
+  const TjHandle handle = StartDecoder();
+  int width = 0, height = 0;
+  ReadHeader(handle.get(), data, size, width, height);
+  CheckPictureSize(static_cast<uint64_t>(width), static_cast<uint64_t>(height));
   TJpegPicture picture;
   picture.Rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  // A progressive picture of thousands of scans would keep the decoder busy
+  // for minutes; real pictures have a handful.
   if (tjDecompress2(handle.get(), data, static_cast<unsigned long>(size), picture.Rgb.data(), width, 0, height,
-                    TJPF_RGB, 0) != 0) {
+                    TJPF_RGB, TJFLAG_LIMITSCANS) != 0) {
     // A warning (for example data cut short) still leaves a whole picture,
     // grey where data were missing, as a picture control would show it.
     if (tjGetErrorCode(handle.get()) != TJERR_WARNING) throw EJpegError(tjGetErrorStr2(handle.get()));

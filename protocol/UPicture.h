@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "UErrors.h"
 
 struct TJpegPicture {
   std::vector<uint8_t> Bytes;  // the JPEG bytes exactly as received
@@ -15,6 +18,29 @@ struct TJpegPicture {
   bool Empty() const { return Width == 0 || Height == 0; }
 };
 
-// Decodes JPEG data with libjpeg-turbo. Data that are not a JPEG picture
-// throw EJpegError carrying the reader's message.
+// The largest picture the tools decode. A camera's pictures are a few
+// megapixels; a header announcing more is refused before any pixel memory
+// is taken, since a few bytes can announce gigabytes (65535 x 65535).
+inline constexpr uint64_t MaxPicturePixels = 64'000'000;
+
+// A picture whose header announces more than MaxPicturePixels.
+class EPictureTooLarge : public EJpegError {
+public:
+  EPictureTooLarge(uint64_t width, uint64_t height);
+  uint64_t Width, Height;
+};
+
+// "Error: picture of W x H pixels (N megapixels) exceeds the limit of 64
+// megapixels"
+std::string PictureTooLargeText(uint64_t width, uint64_t height);
+// Throws EPictureTooLarge when width x height exceeds MaxPicturePixels.
+void CheckPictureSize(uint64_t width, uint64_t height);
+
+// The size a JPEG header announces, without decoding; data that are not a
+// JPEG picture throw EJpegError.
+void ReadJpegSize(const uint8_t* data, size_t size, int& width, int& height);
+
+// Decodes JPEG data with libjpeg-turbo. The size is checked first: beyond
+// MaxPicturePixels it throws EPictureTooLarge. Data that are not a JPEG
+// picture throw EJpegError carrying the reader's message.
 TJpegPicture DecodeJpeg(const uint8_t* data, size_t size);

@@ -25,6 +25,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Room for the system to send the connection request three times (at 0, 1
+// and 3 seconds) to a camera that is slow to answer.
+constexpr auto TcpConnectTimeout = 5000ms;
 constexpr size_t UdpReceiveChunk = 0xFFFFF;  // largest datagram one poll takes
 constexpr uint32_t NoReplyHeader = 0xFFFFFF;
 // A camera sends a 1 MiB reply as 729 datagrams back to back; the socket must
@@ -63,6 +66,28 @@ bool WaitReadable(asio::io_context& io, Socket& s, std::chrono::milliseconds tim
   if (result == asio::error::operation_aborted) return false;
   if (result) ThrowNetError(result, "Wait");
   return true;
+}
+
+// Connects s to target, giving up after timeout: left to the system, a
+// camera that is switched off or unplugged holds the window for minutes.
+void ConnectWithin(asio::io_context& io, asio::ip::tcp::socket& s, const asio::ip::tcp::endpoint& target,
+                   std::chrono::milliseconds timeout) {
+  bool done = false;
+  std::error_code result;
+  s.async_connect(target, [&](const std::error_code& ec) {
+    done = true;
+    result = ec;
+  });
+  io.restart();
+  io.run_for(timeout);
+  if (!done) {
+    std::error_code ignored;
+    s.close(ignored);
+    io.restart();
+    io.run();  // the aborted connect completes at once
+    throw EConnectError("Connection timed out");
+  }
+  if (result) ThrowNetError(result, "TCP connect to " + target.address().to_string());
 }
 
 asio::ip::address_v4 ParseLocalAddress(const std::string& text) {
@@ -269,14 +294,15 @@ bool TFormZudirir::ExchangeUdp(const std::string& host, const std::string& targe
         ThrowNetError(ec, "UDP receive");
       }
     }
-    const auto feed = arrived ? assembler.Feed(u.Chunk.data(), got) : TFragmentAssembler::TFeed::Short;
+    const auto feed =
+        arrived ? assembler.Feed(SenderKey(sender.address().to_v4().to_uint(), sender.port()), u.Chunk.data(), got)
+                : TFragmentAssembler::TFeed::Short;
     if (feed == TFragmentAssembler::TFeed::Short) {
       --left;
     } else if (feed == TFragmentAssembler::TFeed::Complete) {
       reply = ReplyBuffer_.get();
       result = true;
       const uint32_t length = assembler.Assembled();
-      assembler.Reset();
       if (handler) result = handler(ReplyBuffer_.get(), length);
       left = replyWaitCount - 1;
     }
@@ -299,8 +325,7 @@ uint32_t TFormZudirir::ExchangeTcp(const std::string& host, const TZudirirMsg& m
     s.bind({ParseLocalAddress(LocalAddress_), 0}, ec);
     if (ec) ThrowNetError(ec, "TCP bind to " + LocalAddress_);
   }
-  s.connect(target, ec);
-  if (ec) ThrowNetError(ec, "TCP connect to " + target.address().to_string());
+  ConnectWithin(io, s, target, TcpConnectTimeout);
 
   const std::vector<uint8_t> request = SerializeMsg(msg);
   asio::write(s, asio::buffer(request), ec);

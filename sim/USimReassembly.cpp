@@ -5,13 +5,24 @@
 
 #include "UZudirir.h"
 
+void TSimReassembler::Drop(TList::iterator it) {
+  Held_ -= it->Footprint;
+  BySender_.erase(it->Sender);
+  Pending_.erase(it);
+}
+
 void TSimReassembler::DropStale(int64_t nowMs) {
-  for (auto it = Pending_.begin(); it != Pending_.end();) {
-    if (nowMs - it->second.LastMs > StaleMs)
-      it = Pending_.erase(it);
-    else
-      ++it;
+  while (!Pending_.empty() && nowMs - Pending_.front().LastMs > StaleMs) Drop(Pending_.begin());
+}
+
+bool TSimReassembler::MakeRoom(size_t extra, TList::iterator keep) {
+  while (Held_ + extra > MaxPendingBytes_) {
+    auto oldest = Pending_.begin();
+    if (oldest == keep) ++oldest;
+    if (oldest == Pending_.end()) return false;
+    Drop(oldest);
   }
+  return true;
 }
 
 TSimReassembler::TResult TSimReassembler::Feed(uint64_t sender, const uint8_t* datagram, size_t size,
@@ -48,38 +59,53 @@ TSimReassembler::TResult TSimReassembler::Feed(uint64_t sender, const uint8_t* d
   }
   const uint8_t* data = datagram + FragmentHeaderSize;
 
+  DropStale(nowMs);
+  const auto found = BySender_.find(sender);
+  auto it = found == BySender_.end() ? Pending_.end() : found->second;
   if (count == 1) {
-    Pending_.erase(sender);
+    if (it != Pending_.end()) Drop(it);
     r.Status = TStatus::Complete;
     r.Message.assign(data, data + slice);
     return r;
   }
-
-  DropStale(nowMs);
-  auto it = Pending_.find(sender);
-  if (it != Pending_.end() &&
-      (it->second.Count != count || it->second.MessageLength != h.MessageLength)) {
-    Pending_.erase(it);  // the sender started another message
+  if (it != Pending_.end() && (it->Count != count || it->MessageLength != h.MessageLength)) {
+    Drop(it);  // the sender started another message
     it = Pending_.end();
   }
   if (it == Pending_.end()) {
-    if (Pending_.size() >= MaxPending) {
-      r.Reason = "too many unfinished requests";
+    const size_t footprint = PendingOverhead + count * sizeof(std::vector<uint8_t>);
+    if (Pending_.size() >= MaxPending) Drop(Pending_.begin());
+    if (!MakeRoom(footprint + slice, Pending_.end())) {
+      r.Reason = "no room for another unfinished request";
       return r;
     }
     TPending p;
+    p.Sender = sender;
     p.Count = count;
     p.MessageLength = h.MessageLength;
     p.TargetMac = r.TargetMac;
-    p.Bytes.assign(h.MessageLength, 0);
-    p.Have.assign(count, false);
-    it = Pending_.emplace(sender, std::move(p)).first;
+    p.Slices.resize(count);
+    p.Footprint = footprint;
+    Pending_.push_back(std::move(p));
+    it = std::prev(Pending_.end());
+    BySender_[sender] = it;
+    Held_ += footprint;
+  } else {
+    // Heard from now: last to be dropped.
+    Pending_.splice(Pending_.end(), Pending_, it);
   }
-  TPending& p = it->second;
+  TPending& p = *it;
   p.LastMs = nowMs;
-  if (!p.Have[h.FragmentIndex]) {
-    std::memcpy(p.Bytes.data() + offset, data, slice);
-    p.Have[h.FragmentIndex] = true;
+  std::vector<uint8_t>& place = p.Slices[h.FragmentIndex];
+  if (place.empty()) {
+    if (!MakeRoom(slice, it)) {
+      Drop(it);
+      r.Reason = "no room for the rest of the request";
+      return r;
+    }
+    place.assign(data, data + slice);
+    p.Footprint += slice;
+    Held_ += slice;
     ++p.Received;
     if (h.FragmentIndex == 0) p.TargetMac = r.TargetMac;
   }
@@ -88,8 +114,9 @@ TSimReassembler::TResult TSimReassembler::Feed(uint64_t sender, const uint8_t* d
     return r;
   }
   r.Status = TStatus::Complete;
-  r.Message = std::move(p.Bytes);
+  r.Message.reserve(p.MessageLength);
+  for (const std::vector<uint8_t>& s : p.Slices) r.Message.insert(r.Message.end(), s.begin(), s.end());
   r.TargetMac = p.TargetMac;
-  Pending_.erase(it);
+  Drop(it);
   return r;
 }

@@ -41,7 +41,8 @@ bool ReadText(const TRequest& rq, uint32_t offset, std::string& text, uint32_t& 
 // as the tools' records are laid out.
 bool FindRecord(const TRequest& rq, uint32_t id, const uint8_t*& value, uint32_t& length) {
   uint32_t at = 0;
-  while (rq.PayloadSize - at >= 8) {
+  // A value's filling may carry the last step past the payload's end.
+  while (at <= rq.PayloadSize && rq.PayloadSize - at >= 8) {
     const uint32_t rid = ReadWordLE(rq.Payload + at + ParamOffset::Id);
     const uint32_t len = ReadWordLE(rq.Payload + at + ParamOffset::Length);
     const uint32_t held = rq.PayloadSize - at - ParamOffset::Value;

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "USimCapture.h"
+#include "USimDestination.h"
 #include "USimFaults.h"
 #include "USimHttp.h"
 #include "USimIds.h"
@@ -49,7 +50,6 @@ struct TSimServer::TNode {
   tcp::acceptor Tcp;
   tcp::acceptor Http;
   asio::steady_timer RebootTimer;
-  TSimReassembler Reassembler;
   uint32_t Listening = 0;  // address its sockets are bound to
   std::string Name() const {
     return "cam " + std::to_string(Camera.Config.Number) + " [" + FormatIPv4(Listening) + "]";
@@ -368,6 +368,7 @@ void TSimServer::BindAll() {
   if (!ec) Broadcast_.bind(be, ec);
   if (!ec) Broadcast_.non_blocking(true, ec);
   if (!ec) IgnorePortUnreachable(Broadcast_);
+  if (!ec) ListenForBroadcastsOnly();
   if (ec) {
     asio::error_code ignored;
     Broadcast_.close(ignored);
@@ -444,22 +445,40 @@ void TSimServer::DrainUdp(udp::socket& socket, TNode* node) {
   for (int i = 0; i < 256 && socket.is_open(); ++i) {
     udp::endpoint from;
     asio::error_code ec;
-    const size_t n = socket.receive_from(asio::buffer(Datagram_), from, 0, ec);
+    uint32_t destination = 0;
+    const size_t n = node ? socket.receive_from(asio::buffer(Datagram_), from, 0, ec)
+                          : ReceiveWithDestination(socket, Datagram_.data(), Datagram_.size(), from, destination, ec);
     if (ec == asio::error::would_block || ec == asio::error::try_again) return;
     if (ec) {
       Log_.Detail(std::string(node ? node->Name() : "broadcast socket") + " receive: " + ec.message());
       return;
     }
-    OnDatagram(node, from, Datagram_.data(), n);
+    OnDatagram(node, from, destination, Datagram_.data(), n);
   }
 }
 
-void TSimServer::OnDatagram(TNode* node, const udp::endpoint& from, const uint8_t* data, size_t size) {
+// A wildcard socket also takes unicasts to addresses of this machine where no
+// camera's socket listens; their destination tells them from broadcasts.
+void TSimServer::ListenForBroadcastsOnly() {
+  if (!ReuseAddress_) return;  // bound to a broadcast address: nothing else arrives
+  if (!ReportDestinations(Broadcast_)) {
+    Log_.Notice("the system does not report datagram destinations: every datagram on " + BroadcastListen_ +
+                " counts as a broadcast");
+    return;
+  }
+  Broadcasts_ = LocalDirectedBroadcasts();
+  Broadcasts_.push_back(Options_.Broadcast);
+}
+
+void TSimServer::OnDatagram(TNode* node, const udp::endpoint& from, uint32_t destination, const uint8_t* data,
+                            size_t size) {
   const uint32_t sender = from.address().to_v4().to_uint();
-  const uint64_t key = (static_cast<uint64_t>(sender) << 16) | from.port();
-  TSimReassembler& reassembler = node ? node->Reassembler : BroadcastReassembler_;
+  // One reassembler serves every socket, so its bound holds for the whole
+  // process; the socket is part of the key (0: the broadcast socket).
+  const uint64_t socketNumber = node ? static_cast<uint64_t>(node->Camera.Config.Number) & 0xFFFF : 0;
+  const uint64_t key = (socketNumber << 48) | (static_cast<uint64_t>(sender) << 16) | from.port();
   const std::string where = node ? node->Name() : "broadcast";
-  TSimReassembler::TResult r = reassembler.Feed(key, data, size, SteadyMs());
+  TSimReassembler::TResult r = Reassembler_.Feed(key, data, size, SteadyMs());
   if (r.Status == TSimReassembler::TStatus::Rejected) {
     Log_.Detail(where + " UDP <- " + Endpoint(from) + ": datagram of " + std::to_string(size) + " bytes ignored: " +
                 r.Reason);
@@ -478,12 +497,19 @@ void TSimServer::OnDatagram(TNode* node, const udp::endpoint& from, const uint8_
     AnswerUdp(*node, from, r.Message, false);
     return;
   }
+  const bool everyCamera = IsBroadcastDestination(destination, Broadcasts_);
   int selected = 0;
   for (auto& n : Nodes_) {
+    if (!everyCamera && n->Listening != destination) continue;
     if (n->Camera.IsDown() || !TakesSender(*n, sender) || !TargetMacSelects(r.TargetMac, n->Camera.Config.Mac))
       continue;
     ++selected;
-    AnswerUdp(*n, from, r.Message, true);
+    AnswerUdp(*n, from, r.Message, everyCamera);
+  }
+  if (!everyCamera && selected == 0) {
+    Log_.Info("UDP <- " + Endpoint(from) + " to " + FormatIPv4(destination) +
+              ": no running camera listens there, ignored");
+    return;
   }
   if (selected == 0 && !TargetMacIsEveryDevice(r.TargetMac)) {
     TSimMac mac;

@@ -53,9 +53,11 @@ private:
   void OpenCamera(TNode& node, uint32_t address);
   void CloseCamera(TNode& node);
   void BindAll();
+  void ListenForBroadcastsOnly();
   void WaitUdp(asio::ip::udp::socket& socket, TNode* node);
   void DrainUdp(asio::ip::udp::socket& socket, TNode* node);
-  void OnDatagram(TNode* node, const asio::ip::udp::endpoint& from, const uint8_t* data, size_t size);
+  void OnDatagram(TNode* node, const asio::ip::udp::endpoint& from, uint32_t destination, const uint8_t* data,
+                  size_t size);
   void AnswerUdp(TNode& node, const asio::ip::udp::endpoint& from, const std::vector<uint8_t>& request,
                  bool viaBroadcast);
   void AcceptTcp(TNode& node);
@@ -75,9 +77,12 @@ private:
   TSimLog& Log_;
   std::vector<std::unique_ptr<TNode>> Nodes_;
   asio::ip::udp::socket Broadcast_;
-  TSimReassembler BroadcastReassembler_;
+  TSimReassembler Reassembler_;
   std::string BroadcastListen_;
   TSimPorts Ports_;
+  // Where a datagram the broadcast socket takes is for every camera; any
+  // other destination is a unicast that found no camera's own socket.
+  std::vector<uint32_t> Broadcasts_;
   bool ReuseAddress_ = false;
   std::vector<uint8_t> Datagram_;
   std::mt19937 Spread_;

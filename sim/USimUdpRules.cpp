@@ -18,3 +18,12 @@ TSimReplyRoute RouteReply(uint32_t cameraAddress, uint32_t cameraNetmask, uint32
   if (SameSubnet(cameraAddress, senderAddress, cameraNetmask)) return {senderAddress, senderPort, false};
   return {broadcastAddress, senderPort, true};
 }
+
+bool IsBroadcastDestination(uint32_t destination, const std::vector<uint32_t>& directedBroadcasts) {
+  if (destination == 0 || destination == 0xFFFFFFFF) return true;
+  for (uint32_t b : directedBroadcasts)
+    if (destination == b) return true;
+  return false;
+}
+
+uint32_t DirectedBroadcast(uint32_t address, uint32_t netmask) { return (address & netmask) | ~netmask; }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "USimAddress.h"
 
@@ -24,3 +25,13 @@ struct TSimReplyRoute {
 // can still be found and set up by its MAC.
 TSimReplyRoute RouteReply(uint32_t cameraAddress, uint32_t cameraNetmask, uint32_t senderAddress,
                           uint16_t senderPort, uint32_t broadcastAddress);
+
+// A datagram sent to destination is for every camera when destination is a
+// broadcast address: 255.255.255.255 or one of the directed broadcasts given
+// (those of the machine's networks). Any other destination is a unicast, for
+// the camera at that address only. 0 (destination unknown) counts as a
+// broadcast, as the socket that took it listens for broadcasts.
+bool IsBroadcastDestination(uint32_t destination, const std::vector<uint32_t>& directedBroadcasts);
+// The directed broadcast of the network of address with netmask (addresses
+// most significant byte first).
+uint32_t DirectedBroadcast(uint32_t address, uint32_t netmask);

@@ -168,6 +168,35 @@ TTransit BuildTransit(int camera) {
   return t;
 }
 
+TBytes AnnouncingTransit(int camera, uint16_t width, uint16_t height) {
+  QImage image(16, 16, QImage::Format_RGB888);
+  image.fill(Qt::gray);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter(&buffer, "jpeg").write(image);
+  TBytes picture(jpeg.begin(), jpeg.end());
+  for (size_t i = 0; i + 8 < picture.size(); ++i) {
+    if (picture[i] == 0xFF && picture[i + 1] == 0xC0) {  // the frame header: height, then width
+      picture[i + 5] = static_cast<uint8_t>(height >> 8);
+      picture[i + 6] = static_cast<uint8_t>(height);
+      picture[i + 7] = static_cast<uint8_t>(width >> 8);
+      picture[i + 8] = static_cast<uint8_t>(width);
+      break;
+    }
+  }
+  TBytes p;
+  Word(p, 14017, 210000 + static_cast<uint32_t>(camera));  // SERIAL_NUMBER
+  Word(p, 14009, 1);                                        // TRANSIT_ID
+  Text(p, 14003, "XX000XX");                                // PLATE
+  Record(p, 14020, picture);                                // IMAGE_BW
+  Record(p, 14021, picture);                                // IMAGE_COL
+  TBytes m;
+  for (const uint32_t w : {24u, 40000u, 0u, 0u, 0u, static_cast<uint32_t>(p.size())}) PutWord(m, w);
+  m.insert(m.end(), p.begin(), p.end());
+  return m;
+}
+
 // ---- The stall probe.
 
 TStallProbe::TStallProbe() {

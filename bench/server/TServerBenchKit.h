@@ -62,6 +62,9 @@ struct TTransit {
   void SetTransitId(uint32_t id);
 };
 TTransit BuildTransit(int camera);
+// A plate read of a few records whose two pictures are a few hundred bytes
+// each, with frame headers that announce width x height pixels.
+TBytes AnnouncingTransit(int camera, uint16_t width, uint16_t height);
 
 // How late a 5 ms timer on the GUI thread comes: how long that thread was
 // held by other work.

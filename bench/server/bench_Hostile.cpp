@@ -14,8 +14,10 @@
 //   held    300 connections that each send 1,000,000 bytes of a message
 //           announcing 1,048,000, then 1 byte a second for 8 s
 //   resets  2000 connections that send 100 kB of a plate read and reset
+//   pictures 20 connections that push 5 plate reads each whose pictures, a
+//           few hundred bytes, announce 20000 x 20000 or 65000 x 65000 pixels
 //
-//   bench_hostile [--attack all|idle|text|huge|held|resets] [--hidden] [--no-limits]
+//   bench_hostile [--attack all|idle|text|huge|held|resets|pictures] [--hidden] [--no-limits]
 //
 // --no-limits lifts the event server's bounds on connections and held bytes,
 // to see what they are for.
@@ -267,6 +269,23 @@ std::string Resets(quint16 port) {
   return std::to_string(reset.load()) + " reset mid-message";
 }
 
+std::string Pictures(quint16 port) {
+  constexpr int Count = 20, Reads = 5;
+  int sent = 0;
+  for (int i = 0; i < Count; ++i) {
+    const int fd = ConnectFrom(PeerAddress(i), port);
+    if (fd < 0) continue;
+    for (int r = 0; r < Reads; ++r) {
+      const uint16_t side = (i + r) % 2 == 0 ? 20000 : 65000;
+      if (SendAll(fd, AnnouncingTransit(100 + i, side, side))) ++sent;
+    }
+    ::shutdown(fd, SHUT_WR);
+    ::close(fd);
+  }
+  return std::to_string(sent) + " reads with " + std::to_string(2 * sent) +
+         " pictures announcing 400 or 4225 megapixels";
+}
+
 struct TAttack {
   const char* Name;
   std::function<std::string(quint16)> Run;
@@ -289,7 +308,9 @@ int main(int argc, char** argv) {
     } else if (args[i] == QLatin1String("--no-limits")) {
       limits = false;
     } else {
-      std::fprintf(stderr, "usage: bench_hostile [--attack all|idle|text|huge|held|resets] [--hidden] [--no-limits]\n");
+      std::fprintf(stderr,
+                   "usage: bench_hostile [--attack all|idle|text|huge|held|resets|pictures] [--hidden] "
+                   "[--no-limits]\n");
       return 2;
     }
   }
@@ -301,6 +322,7 @@ int main(int argc, char** argv) {
       {"huge", [](quint16 port) { return Trickle(port, 100, 0xFFFFFFE0u, 0, 1024, 500, 10s); }},
       {"held", [](quint16 port) { return Trickle(port, 300, 1048000 - 24, 1000000, 1, 1000, 8s); }},
       {"resets", Resets},
+      {"pictures", Pictures},
   };
 
   TBenchWindow window;
@@ -347,7 +369,7 @@ int main(int argc, char** argv) {
 
   std::printf("hostile peers against the event server, one camera pushing a plate read (285,624 bytes) every 0.5 s%s%s\n",
               hidden ? " (window hidden)" : "", limits ? "" : " (no limits)");
-  std::printf("%-7s %16s %10s %22s %14s\n", "attack", "stall max / p99", "peak RSS", "RSS before / after", "reads l / s");
+  std::printf("%-8s %16s %10s %22s %14s\n", "attack", "stall max / p99", "peak RSS", "RSS before / after", "reads l / s");
   bool equal = true;
   for (const TAttack& attack : attacks) {
     if (only != QLatin1String("all") && only != QLatin1String(attack.Name) && std::string(attack.Name) != "quiet")
@@ -375,7 +397,7 @@ int main(int argc, char** argv) {
     equal = equal && s == l;
     const uint64_t closed = f.Server->Collector().ClosedCount() - closedBefore;
     if (closed > 0) note += "; the window closed " + std::to_string(closed) + " to stay within its limits";
-    std::printf("%-7s %8lld / %3lld ms %6.1f MiB %8.1f / %5.1f MiB %7lld / %lld%s\n        %s\n", attack.Name,
+    std::printf("%-8s %8lld / %3lld ms %6.1f MiB %8.1f / %5.1f MiB %7lld / %lld%s\n        %s\n", attack.Name,
                 static_cast<long long>(stall), static_cast<long long>(probe.Percentile(0.99)),
                 static_cast<double>(peak) / 1024.0, static_cast<double>(before) / 1024.0,
                 static_cast<double>(after) / 1024.0, static_cast<long long>(l), static_cast<long long>(s),

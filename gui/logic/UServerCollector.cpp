@@ -14,9 +14,9 @@ constexpr uint8_t MessageMark = 24;  // low byte of HeaderSize
 
 uint64_t TServerCollector::MessageLength(const uint8_t* bytes, size_t count) {
   if (count < MsgHeaderSize) return 0;
-  // The dispatcher adds the two words in unsigned 32-bit arithmetic; a sum
-  // that wraps below the header still means the header alone.
-  const uint32_t sum = ReadWordLE(bytes) + ReadWordLE(bytes + 20);
+  // In 64 bits, as the dispatcher adds them: a payload size near 4 GiB is a
+  // message of that size, never a sum that wraps to a short one.
+  const uint64_t sum = static_cast<uint64_t>(ReadWordLE(bytes)) + ReadWordLE(bytes + 20);
   return std::max<uint64_t>(sum, MsgHeaderSize);
 }
 
@@ -168,7 +168,8 @@ void TServerCollector::Drain(TConnectionId conn, TConnection& c, std::vector<TSe
 }
 
 void TServerCollector::OnTimer(int64_t nowMs) {
-  for (auto& [id, c] : Connections_) {
+  for (auto& entry : Connections_) {
+    TConnection& c = entry.second;  // a lambda may not capture a structured binding in clang before 16
     if (c.Pending() && nowMs - c.LastChunkMs >= Limits.DropAfterMs) {
       DroppedBytes_ += c.Buffer.size();
       Update(c, [&] { std::vector<uint8_t>().swap(c.Buffer); });

@@ -10,7 +10,7 @@
 // - Each connection has its own buffer, so cameras sending at the same time
 //   never mix their bytes; every output carries the address of its sender.
 // - Held bytes that start with 24 (the low byte of HeaderSize) are a message.
-//   It is complete once HeaderSize + PayloadSize bytes (unsigned 32-bit, at
+//   It is complete once HeaderSize + PayloadSize bytes (added in 64 bits, at
 //   least the 24 header bytes) are held: the dispatcher's own completeness
 //   test, so the dispatcher always answers "complete" for what it is given.
 //   Exactly those bytes are handed over; what follows stays for the next
@@ -90,8 +90,8 @@ public:
   TServerLimits Limits;
 
   // Number of bytes the message starting at bytes[0] takes, as the reply
-  // dispatcher computes it (HeaderSize + PayloadSize in unsigned 32-bit, but
-  // never less than the header), or 0 when fewer than 24 bytes are given.
+  // dispatcher computes it (HeaderSize + PayloadSize in 64 bits, never less
+  // than the header), or 0 when fewer than 24 bytes are given.
   static uint64_t MessageLength(const uint8_t* bytes, size_t count);
 
   // A new connection starts with an empty buffer (an id used before is

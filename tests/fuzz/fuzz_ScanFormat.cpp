@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const EScanFormatError&) {
   } catch (const EScanTargetError&) {
   }
+  // A short string holds what its length says, and no more than fits.
   for (size_t i = 0; i < kinds.size(); ++i)
-    if (shortStr[i].Length > 255) std::abort();
+    if (shortStr[i].Str().size() != shortStr[i].Length) std::abort();
   return 0;
 }

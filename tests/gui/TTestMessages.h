@@ -47,3 +47,7 @@ std::vector<std::vector<uint8_t>> ReplyDatagrams(const std::vector<uint8_t>& mes
 // A small real JPEG picture (w x h, grey), optionally with an image
 // information block of the given text lines as its first segment.
 std::vector<uint8_t> TestJpeg(int width, int height, const std::vector<std::string>& infoLines = {});
+
+// The same bytes with a frame header that announces width x height: a few
+// hundred bytes that claim a picture of any size.
+std::vector<uint8_t> AnnouncingSize(std::vector<uint8_t> jpeg, uint16_t width, uint16_t height);

@@ -7,13 +7,16 @@
 // It writes OUTDIR/image_window.png, image_window_info.png,
 // image_window_scrolled.png and setup_dialog.png, each a grab of the screen
 // while the window is open; server_long_text.png, the message list with a
-// camera's long text; and backup_progress.png, the progress box of a backup
-// from a camera that answers slowly.
+// camera's long text; server_picture_too_large.png, the line of a pushed
+// picture beyond the size limit; and backup_progress.png, the progress box of
+// a backup from a camera that answers slowly.
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QImageWriter>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
@@ -55,6 +58,40 @@ bool SaveScreen(const QString& file) {
   const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(file, "PNG");
   std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "cannot save", qPrintable(file));
   return saved;
+}
+
+// A plate read (serial number, plate, black-and-white picture) whose picture,
+// a few hundred bytes, has a frame header announcing width x height.
+QByteArray PlateReadAnnouncing(quint16 width, quint16 height) {
+  QImage image(16, 16, QImage::Format_RGB888);
+  image.fill(Qt::gray);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter(&buffer, "jpeg").write(image);
+  const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+  jpeg[sof + 5] = static_cast<char>(height >> 8);
+  jpeg[sof + 6] = static_cast<char>(height);
+  jpeg[sof + 7] = static_cast<char>(width >> 8);
+  jpeg[sof + 8] = static_cast<char>(width);
+  QByteArray payload;
+  const auto word = [](QByteArray& to, quint32 w) {
+    for (int i = 0; i < 4; ++i) to.append(static_cast<char>(w >> (8 * i)));
+  };
+  const auto record = [&](quint32 id, const QByteArray& value) {
+    word(payload, id);
+    word(payload, static_cast<quint32>(value.size()));
+    payload.append(value);
+    while (payload.size() % 4 != 0) payload.append('\0');
+  };
+  QByteArray serial;
+  word(serial, 210001);
+  record(14017, serial);                            // SERIAL_NUMBER
+  record(14003, QByteArray("AB123CD", 8));          // PLATE
+  record(14020, jpeg);                              // IMAGE_BW
+  QByteArray message;
+  for (const quint32 w : {24u, 40000u, 0u, 0u, 0u, static_cast<quint32>(payload.size())}) word(message, w);
+  return message + payload;
 }
 
 // Runs step once the next modal window has had time to draw.
@@ -140,6 +177,13 @@ int main(int argc, char* argv[]) {
   wait.start();
   while (wait.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   failures += !SaveScreen(QDir(out).filePath(QStringLiteral("server_long_text.png")));
+
+  // A plate read whose black-and-white picture announces 20000 x 20000
+  // pixels: listed as a line that says so, not decoded.
+  camera.write(PlateReadAnnouncing(20000, 20000));
+  wait.restart();
+  while (wait.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  failures += !SaveScreen(QDir(out).filePath(QStringLiteral("server_picture_too_large.png")));
 
   // A backup from a camera that answers after 3 s: the progress box.
   QTimer answerBoxes;

@@ -31,6 +31,7 @@
 #include "TLumidorRig.h"
 #include "TTestMessages.h"
 #include "UImage.h"
+#include "UPicture.h"
 #include "UPictureBox.h"
 #include "UQtBridge.h"
 #include "USetup.h"
@@ -146,6 +147,7 @@ private slots:
 
   void fileOpenShowsPictureAndInformation();
   void fileOpenKeepsPaneOnUnreadableFile();
+  void picturesBeyondTheLimitAreRefused();
   void doubleClickOnPanesOpensImageWindow();
   void aboutBoxFromHelpMenu();
   void centreSplitStaysWhereUserPutsIt();
@@ -760,6 +762,37 @@ void TestFormMain::fileOpenKeepsPaneOnUnreadableFile() {
   QCOMPARE(rig.Prompts->TextsOf(QStringLiteral("ErrorBox")).size(), 1);
   QVERIFY(f.Image1->Bytes() == jpeg);
   QCOMPARE(f.ImageInfo1.SerialNumber, 12);
+}
+
+// A few hundred bytes announcing 20000 x 20000 pixels would take gigabytes
+// to decode: the size is read first and the picture refused, the pane kept.
+void TestFormMain::picturesBeyondTheLimitAreRefused() {
+  TLumidorRig rig(FreeUdpPort());
+  TFormMain& f = *rig.Form;
+  const std::vector<uint8_t> jpeg = TestJpeg(40, 30, InfoBlock(12));
+  QVERIFY(Dispatch(f, ImageReply(0, jpeg)));
+  const std::vector<uint8_t> huge = AnnouncingSize(TestJpeg(16, 16), 20000, 20000);
+  QVERIFY(huge.size() < 1000);
+  const QString refused =
+      QStringLiteral("Error: picture of 20000 x 20000 pixels (400 megapixels) exceeds the limit of 64 megapixels");
+
+  // File > Open.
+  rig.Prompts->Answer(QStringLiteral("OpenFile"), {true, WriteFile(rig.Dir, QStringLiteral("huge.jpg"), huge)});
+  f.mnuFileOpen->trigger();
+  QCOMPARE(rig.Prompts->TextsOf(QStringLiteral("ErrorBox")), QStringList{refused});
+  QVERIFY(f.Image1->Bytes() == jpeg);
+  QCOMPARE(f.ImageInfo1.SerialNumber, 12);
+
+  // A captured picture: the error reaches the command's error box.
+  try {
+    Dispatch(f, ImageReply(0, AnnouncingSize(TestJpeg(16, 16), 65000, 65000)));
+    QFAIL("no error");
+  } catch (const EPictureTooLarge& error) {
+    QCOMPARE(QString::fromLatin1(error.what()),
+             QStringLiteral("Error: picture of 65000 x 65000 pixels (4225 megapixels) exceeds the limit of 64 "
+                            "megapixels"));
+  }
+  QVERIFY(f.Image1->Bytes() == jpeg);
 }
 
 void TestFormMain::doubleClickOnPanesOpensImageWindow() {

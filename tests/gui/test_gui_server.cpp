@@ -214,6 +214,7 @@ private slots:
   void camerasSendingAtOnceKeepTheirBytes();
   void floodIsListedWholeAndInOrder();
   void failedMessageIsDroppedAlone();
+  void pushedPictureBeyondTheLimitIsListedNotDecoded();
   void idleAndGreedyConnectionsMakeRoom();
   void saveImagesCheckBoxAndLabel();
   void pushedPicturesSavedAndReopened();
@@ -513,6 +514,46 @@ void TestEventServer::failedMessageIsDroppedAlone() {
   camera->Send(Slice(half, 0, 20));
   QTRY_VERIFY(f.Server->Collector().HeldBytes() > 0);
   QTRY_VERIFY_WITH_TIMEOUT(f.Server->Collector().HeldBytes() == 0, 4000);
+}
+
+// A pushed picture that announces more pixels than allowed becomes a line
+// that says so; it is neither decoded, shown nor saved, and the rest of its
+// message is listed.
+void TestEventServer::pushedPictureBeyondTheLimitIsListedNotDecoded() {
+  TServerRig s;
+  QVERIFY(s.Start());
+  TFormMain& f = s.Form();
+  const QString folder = s.Rig.Dir.filePath(QStringLiteral("saved"));
+  f.SaveImages = true;
+  f.SaveFolder = QStringToAnsi(folder);
+  auto camera = s.Camera(QStringLiteral("127.0.0.8"));
+  QVERIFY(camera);
+  const QString from = QStringLiteral("127.0.0.8");
+  const TBytes col = TestJpeg(16, 16);
+  const TBytes huge = AnnouncingSize(TestJpeg(16, 16, InfoBlock("CAM8", "ZZ8")), 20000, 20000);
+  camera->Send(Transit(81, huge, col));
+  QTRY_COMPARE(Lines(f).size(), 5);
+  QCOMPARE(Lines(f)[3], from + QStringLiteral("|IMAGE_BW|Error: picture of 20000 x 20000 pixels (400 megapixels) "
+                                              "exceeds the limit of 64 megapixels"));
+  QVERIFY(Lines(f)[4].startsWith(from + QStringLiteral("|IMAGE_COL|")));
+  QVERIFY(!f.Image1->HasPicture());
+  QVERIFY(f.Image2->HasPicture());
+  QVERIFY(!QDir(folder + QStringLiteral("/20140506")).exists());
+  QVERIFY(s.Rig.Prompts->Calls.empty());
+
+  // A saved picture replaced by one beyond the limit says so when its line
+  // is double-clicked; the pane keeps what it shows.
+  const QString saved = f.ListViewMsgRx->topLevelItem(4)->text(3);
+  QFile file(saved);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  const TBytes replaced = AnnouncingSize(TestJpeg(16, 16), 65000, 65000);
+  file.write(reinterpret_cast<const char*>(replaced.data()), static_cast<qint64>(replaced.size()));
+  file.close();
+  DoubleClickLine(f, 4);
+  QCOMPARE(s.Rig.Prompts->TextsOf(QStringLiteral("MessageBox")),
+           QStringList{QStringLiteral("Error: picture of 65000 x 65000 pixels (4225 megapixels) exceeds the limit of "
+                                      "64 megapixels")});
+  QVERIFY(f.Image2->Bytes() == col);
 }
 
 // ------------------------------------------------------------ saving pictures

@@ -141,6 +141,23 @@ TEST_F(LumiconRun, ErrorsGoToStandardErrorWithExitCode1) {
   }
 }
 
+// Replies printed into a full disk or a closed output are a failed run.
+TEST_F(LumiconRun, OutputThatCannotBeWrittenExitsWith1) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs /dev/full and a POSIX shell; the writer's failure is tested in tests/unit/cmd";
+#else
+  DevicesAnswer();
+  for (const char* redirect : {"> /dev/full", ">&-"}) {
+    SCOPED_TRACE(redirect);
+    const auto r = peer::RunProgram(
+        "/bin/sh", {"-c", std::string("\"$0\" -ip:127.0.0.1 ") + redirect, LUMICON_PATH},
+        {{"ZUDIRIR_UDP_PORT", std::to_string(Udp.Port())}, {"ZUDIRIR_BROADCAST", "127.255.255.255"}});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Err, "EWriteError: Cannot write the output.\n");
+  }
+#endif
+}
+
 TEST_F(LumiconRun, InvalidDateKeepsEarlierLines) {
   Udp.Start([](const auto&) {
     Bytes payload = Record(12021, peer::Word(77));

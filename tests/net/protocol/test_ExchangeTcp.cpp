@@ -114,6 +114,32 @@ TEST_F(TcpExchange, RefusedConnection) {
   EXPECT_THROW(Zudirir.ExchangeTcp("", Request(26011), Recorder()), EConnectError);  // no host
 }
 
+// A listener whose queue is full drops the connection request, as a camera
+// that is switched off would: the system would try for about two minutes;
+// the exchange gives up after its own deadline.
+TEST_F(TcpExchange, ConnectionNeverTakenEndsAtTheDeadline) {
+  asio::io_context io;
+  asio::ip::tcp::acceptor full(io, asio::ip::tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0), true);
+  full.listen(0);
+  asio::ip::tcp::socket first(io);
+  first.connect(full.local_endpoint());  // fills the queue; nobody accepts
+  TZudirirEndpoints e;
+  e.TcpPort = full.local_endpoint().port();
+  Zudirir.SetEndpoints(e);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    Zudirir.ExchangeTcp("127.0.0.1", Request(26011), Recorder());
+    FAIL() << "no error";
+  } catch (const EConnectError& err) {
+    EXPECT_STREQ(err.what(), "Connection timed out");
+  }
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, 4900ms);
+  EXPECT_LT(waited, 8000ms);
+  EXPECT_EQ(Cursor, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(Handled.empty());
+}
+
 // The exchange waits its read time-out: the cameras' 3000 ms unless set
 // otherwise (a shorter one here, so the wait is not the suite's longest).
 TEST_F(TcpExchange, SilentPeerTimesOutAndTheConnectionIsClosed) {

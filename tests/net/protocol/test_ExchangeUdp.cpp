@@ -232,6 +232,42 @@ TEST_F(UdpExchange, DeadAddressNeverAbortsAnExchangeOrTheNextSearch) {
   EXPECT_TRUE(IgnorePortUnreachable(s));
 }
 
+// Three cameras answer a search at the same time with replies of three
+// fragments each, their datagrams interleaved; the third loses its middle
+// fragment and then sends a reply of one fragment. Each whole reply reaches
+// the handler exactly as sent, from its own camera's fragments only.
+TEST_F(UdpExchange, RepliesOfCamerasAnsweringAtOnceNeverMix) {
+  asio::io_context io;
+  std::vector<asio::ip::udp::socket> others;
+  for (const char* address : {"127.0.0.12", "127.0.0.13"}) {
+    others.emplace_back(io, asio::ip::udp::endpoint(asio::ip::make_address_v4(address), 0));
+  }
+  const auto reply = [](uint32_t serial) {
+    Bytes payload = peer::Record(12000, peer::Word(serial));
+    const Bytes filler = peer::Record(12034, Bytes(3000, static_cast<uint8_t>(serial)));
+    payload.insert(payload.end(), filler.begin(), filler.end());
+    return peer::Reply(4096, 0, payload);
+  };
+  const Bytes a = reply(11), b = reply(12), c = reply(13), cAgain = peer::Reply(4096, 0, peer::Record(12000, peer::Word(14)));
+  const std::vector<Bytes> fa = peer::Fragments(a), fb = peer::Fragments(b), fc = peer::Fragments(c);
+  ASSERT_EQ(fa.size(), 3u);
+  Peer.Start([&](const peer::UdpPeer::Received& r) {
+    std::error_code ec;
+    for (size_t i = 0; i < 3; ++i) {
+      Peer.SendTo(r.From, fa[i]);
+      others[0].send_to(asio::buffer(fb[i]), r.From, 0, ec);
+      if (i != 1) others[1].send_to(asio::buffer(fc[i]), r.From, 0, ec);
+    }
+    others[1].send_to(asio::buffer(peer::Fragments(cAgain)[0]), r.From, 0, ec);
+    return std::vector<Bytes>{};
+  });
+  EXPECT_TRUE(Zudirir.ExchangeUdp("127.0.0.1", "", Request(), ReplyRef, 10, Recorder()));
+  ASSERT_EQ(Calls.size(), 3u);
+  EXPECT_EQ(Calls[0].Reply, a);
+  EXPECT_EQ(Calls[1].Reply, b);
+  EXPECT_EQ(Calls[2].Reply, cAgain);
+}
+
 class ThreeDevices : public UdpExchange {
 protected:
   ThreeDevices() : UdpExchange(3) {}

@@ -114,6 +114,33 @@ TEST_F(ToolAgainstSim, PicturesOfBothChannels) {
   }
 }
 
+// With the broadcast socket on the wildcard address, as on a real network, a
+// unicast to an address where no camera listens (none there, or one that is
+// rebooting) reaches that socket too: nobody answers it, where every camera
+// would answer a broadcast.
+TEST_F(ToolAgainstSim, UnicastWithoutItsCameraIsAnsweredByNobody) {
+  StartSim({"--cameras", "2", "--listen-broadcast", "0.0.0.0", "--reboot-time", "3"});
+  const auto serials = [this] {
+    std::set<std::string> found;
+    for (const TSeen& seen : Seen) found.insert(seen.Named.at("SERIAL_NUMBER"));
+    return found;
+  };
+  ASSERT_TRUE(Udp("", BuildDeviceInfo(), 10));
+  EXPECT_EQ(serials(), (std::set<std::string>{"210001", "210002"}));
+  ASSERT_TRUE(Udp("127.0.0.12", BuildDeviceInfo(), 3));
+  EXPECT_EQ(serials(), std::set<std::string>{"210002"});
+  EXPECT_FALSE(Udp("127.0.0.19", BuildDeviceInfo(), 3));
+  EXPECT_TRUE(Seen.empty());
+  EXPECT_TRUE(Sim->WaitFor("to 127.0.0.19: no running camera listens there, ignored"));
+
+  ASSERT_TRUE(Udp("127.0.0.12", BuildReboot()));
+  ASSERT_TRUE(Sim->WaitFor("cam 2 [127.0.0.12] rebooting"));
+  EXPECT_FALSE(Udp("127.0.0.12", BuildDeviceInfo(), 3));
+  EXPECT_TRUE(Seen.empty());
+  ASSERT_TRUE(Udp("", BuildDeviceInfo(), 10));
+  EXPECT_EQ(serials(), std::set<std::string>{"210001"});
+}
+
 TEST_F(ToolAgainstSim, MacAddressedRequestsReachACameraOutsideTheSubnet) {
   // Camera 2 believes it is 10.0.0.5/24 but sits on 127.0.0.12: our requests
   // come from outside its subnet, so it answers by broadcast.

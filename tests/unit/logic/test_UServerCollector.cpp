@@ -44,9 +44,9 @@ Bytes Join(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-// The dispatcher's own completeness test (unsigned 32-bit header arithmetic).
+// The dispatcher's own completeness test (header words added in 64 bits).
 bool DispatcherSaysComplete(const Bytes& b) {
-  return b.size() >= 24 && ReadWordLE(&b[0]) + ReadWordLE(&b[20]) <= b.size();
+  return b.size() >= 24 && uint64_t{ReadWordLE(&b[0])} + ReadWordLE(&b[20]) <= b.size();
 }
 
 struct ServerCollector : ::testing::Test {
@@ -221,10 +221,7 @@ TEST_F(ServerCollector, RejectedHeadersAreHandedOverOnceAsLongAsAnnounced) {
       {"error status", Wire(16, 40000, 5), 40},
       {"other header size", Wire(16, 40000, 0, 24 + 256), 24 + 256 + 16},
       {"payload too large but fits", Wire(0xFFF00, 40000), 24 + 0xFFF00},
-      {"sum wraps below the header", Wire(0, 40000, 0, 24), 24},
   };
-  // The last case announces a payload whose sum with the header wraps.
-  WriteWordLE(&cases[3].msg[20], 0xFFFFFFF0);
   for (Case& k : cases) {
     SCOPED_TRACE(k.name);
     c.Reset();
@@ -238,6 +235,29 @@ TEST_F(ServerCollector, RejectedHeadersAreHandedOverOnceAsLongAsAnnounced) {
     EXPECT_EQ(events[1].Bytes, next);
     EXPECT_EQ(c.HeldBytes(), 0u);
   }
+}
+
+// A payload size whose sum with the header would wrap in 32 bits announces a
+// message of about 4 GiB, as the dispatcher reads it: never a short message
+// of the header alone, which the dispatcher would call incomplete.
+TEST_F(ServerCollector, SizesAreAddedIn64Bits) {
+  Bytes header = Wire(0, 40000);
+  WriteWordLE(&header[20], 0xFFFFFFF0);
+  EXPECT_EQ(TServerCollector::MessageLength(header.data(), header.size()), 0x100000008u);
+  WriteWordLE(&header[0], 0xFFFFFF18);
+  WriteWordLE(&header[20], 0xFFFFFFFF);
+  EXPECT_EQ(TServerCollector::MessageLength(header.data(), header.size()), 0x1FFFFFF17u);
+
+  WriteWordLE(&header[0], 24);
+  WriteWordLE(&header[20], 0xFFFFFFF0);
+  const Bytes next = Transit("NEXT");
+  Feed(Join({header, next}), 0);
+  EXPECT_TRUE(events.empty());  // all of it belongs to the announced message
+  EXPECT_EQ(c.HeldBytes(), 0u);
+  c.OnTimer(2000);
+  Feed(next, 2000);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].Bytes, next);
 }
 
 TEST_F(ServerCollector, FailedHandlingLosesOnlyThatMessage) {

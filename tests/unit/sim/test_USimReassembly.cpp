@@ -71,6 +71,43 @@ TEST(SimReassembly, SendersAreKeptApartAndRestartsReplaceUnfinishedRequests) {
   EXPECT_EQ(s.PendingCount(), 1u);
 }
 
+// Many senders each beginning a request of a megabyte: memory follows what
+// came and stays within the bound; the request heard from longest ago gives
+// way, and a sender that keeps sending still gets its request through.
+TEST(SimReassembly, UnfinishedRequestsAreBoundedInBytes) {
+  const size_t bound = 2u << 20;
+  TSimReassembler r(bound);
+  const Bytes big = Message(TSimReassembler::MaxRequestSize);
+  const auto frags = Fragments(big, AllFF);
+  ASSERT_EQ(frags.size(), 729u);
+  for (uint64_t sender = 1; sender <= 1100; ++sender) {
+    for (size_t i = 0; i < 10; ++i) {
+      const auto res = r.Feed(sender, frags[i].data(), frags[i].size(), 0);
+      ASSERT_EQ(res.Status, TStatus::Partial);
+    }
+    ASSERT_LE(r.PendingBytes(), bound);
+  }
+  EXPECT_GT(r.PendingCount(), 10u);
+  // One whole request, fragments from the last one back, while others start.
+  for (size_t i = frags.size(); i-- > 0;) {
+    const auto res = r.Feed(5000, frags[i].data(), frags[i].size(), 0);
+    if (i > 0) {
+      ASSERT_EQ(res.Status, TStatus::Partial) << i;
+      if (i % 100 == 0) r.Feed(6000 + i, frags[0].data(), frags[0].size(), 0);
+    } else {
+      ASSERT_EQ(res.Status, TStatus::Complete);
+      EXPECT_EQ(res.Message, big);
+    }
+    ASSERT_LE(r.PendingBytes(), bound);
+  }
+  // A request larger than the bound alone cannot be held.
+  TSimReassembler tiny(64 * 1024);
+  TStatus last = TStatus::Partial;
+  for (size_t i = 0; i < 100 && last == TStatus::Partial; ++i) last = tiny.Feed(1, frags[i].data(), frags[i].size(), 0).Status;
+  EXPECT_EQ(last, TStatus::Rejected);
+  EXPECT_EQ(tiny.PendingBytes(), 0u);
+}
+
 TEST(SimReassembly, RefusesDatagramsThatDoNotFit) {
   const Bytes good = Fragments(Message(100), AllFF)[0];  // 132 bytes
   struct Case {
@@ -139,6 +176,26 @@ TEST(SimUdpRules, SendersOutsideTheSubnetGetABroadcast) {
     EXPECT_EQ(r.Broadcast, c.broadcast);
     EXPECT_EQ(r.Address, c.broadcast ? bcast : sender);
     EXPECT_EQ(r.Port, 50123);
+  }
+}
+
+// A datagram that reached the socket listening for broadcasts is for every
+// camera only when it was sent to a broadcast address.
+TEST(SimUdpRules, OnlyBroadcastDestinationsReachEveryCamera) {
+  const std::vector<uint32_t> directed = {DirectedBroadcast(0x0A4D000B, 0xFFFF0000),   // 10.77.255.255
+                                          DirectedBroadcast(0x7F000001, 0xFF000000)};  // 127.255.255.255
+  EXPECT_EQ(directed[0], 0x0A4DFFFFu);
+  EXPECT_EQ(directed[1], 0x7FFFFFFFu);
+  struct Case {
+    uint32_t destination;
+    bool everyCamera;
+  } cases[] = {
+      {0xFFFFFFFF, true}, {0x0A4DFFFF, true}, {0x7FFFFFFF, true}, {0, true},  // 0: not reported
+      {0x0A4D0063, false}, {0x7F000063, false}, {0x0A4D00FF, false}, {0xC0A809FF, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    EXPECT_EQ(IsBroadcastDestination(c.destination, directed), c.everyCamera);
   }
 }
 
