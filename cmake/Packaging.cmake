@@ -37,6 +37,8 @@ install(FILES ${LUMI_PACKAGING_OUT}/changelog.gz DESTINATION ${LUMI_DOC_DIR})
 if(LUMI_GUIDE_RENDERED)
   install(FILES ${LUMI_GUIDE_OUT}/user-guide.html ${LUMI_GUIDE_OUT}/user-guide.md DESTINATION ${LUMI_DOC_DIR})
   install(DIRECTORY ${LUMI_GUIDE_OUT}/pictures DESTINATION ${LUMI_DOC_DIR})
+  # Registered with doc-base, so documentation browsers list it.
+  install(FILES ${LUMI_PACKAGING}/lumitools.doc-base DESTINATION share/doc-base RENAME lumitools)
 endif()
 
 set(CPACK_GENERATOR DEB)
