@@ -162,7 +162,10 @@ const TCommand Commands[] = {
      .Button = &F::btnServerClear,
      .Key = Qt::CTRL | Qt::Key_Delete},
 
-    {.Handler = &F::mnuAboutClick, .Menu = {M::Help, &F::mnuAbout, "mnuAbout", "About ..."}},
+    {.Handler = &F::mnuUserGuideClick,
+     .Menu = {M::Help, &F::mnuUserGuide, "mnuUserGuide", "User guide"},
+     .Key = Qt::Key_F1},
+    {.Handler = &F::mnuAboutClick, .Menu = {M::Help, &F::mnuAbout, "mnuAbout", "About ...", Separated}},
 };
 
 }  // namespace
