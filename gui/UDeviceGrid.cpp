@@ -33,6 +33,7 @@ public:
   std::vector<bool> Shown;
 
   void Refilter() { invalidateRowsFilter(); }
+  bool Accepts(int sourceRow) const { return filterAcceptsRow(sourceRow, QModelIndex()); }
 
 protected:
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
@@ -229,6 +230,17 @@ void TDeviceGrid::SetFilterText(const QString& text) {
   auto& proxy = Proxy(Sorted);
   if (proxy.Text == text) return;
   proxy.Text = text;
+  Refilter();
+}
+
+// The view would move the selection to a neighbour of a selected row that
+// the filter hides, and a command meant for one camera would go to another:
+// such a row takes the selection with it, and the rows stay unselected.
+void TDeviceGrid::Refilter() {
+  auto& proxy = Proxy(Sorted);
+  const int selected = SelectedRow();
+  const int source = selected < 0 ? -1 : Sorted->mapToSource(Sorted->index(selected, 0)).row();
+  if (source < 0 || !proxy.Accepts(source)) selectionModel()->clear();
   proxy.Refilter();
 }
 
@@ -252,7 +264,7 @@ void TDeviceGrid::SetShownColumns(const std::vector<bool>& shown) {
   }
   auto& proxy = Proxy(Sorted);
   proxy.Shown = ShownColumns();
-  if (!proxy.Text.isEmpty()) proxy.Refilter();
+  if (!proxy.Text.isEmpty()) Refilter();
   UpdateColumnsMenu();
 }
 

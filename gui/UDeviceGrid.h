@@ -90,6 +90,7 @@ private:
   // Each row carries an id of its own; 0 stands for no row.
   quint64 RowId(int row) const;
   void UpdateColumnsMenu();
+  void Refilter();
   quint64 LastRowId = 0;
   quint64 SelectedRowId = 0;
   QMenu* ColumnsMenu_;
