@@ -20,8 +20,10 @@ const TDeviceColumnRow& ColumnRow(int column) { return DeviceColumns[static_cast
 
 // What a status column sorts by, beside its text.
 constexpr int SortKeyRole = Qt::UserRole + 1;
-// The mark a row carries now (its tooltip), on the SN cell.
+// The mark a row carries now (its tooltip), and the SN texts of the other
+// rows with its address, on the SN cell.
 constexpr int MarkRole = Qt::UserRole + 2;
+constexpr int SharedRole = Qt::UserRole + 3;
 
 // Each column sorts as its row in the column table says; the filter looks
 // for its text in the shown columns.
@@ -69,7 +71,7 @@ void SetCell(QStandardItem& item, int column, const TDeviceInfo& device, const T
   } else {
     item.setText(AnsiToQString(DeviceCellText(device, status, c)));
   }
-  if (ColumnRow(column).StatusKey) item.setData(QVariant::fromValue<qlonglong>(DeviceCellKey(status, c)), SortKeyRole);
+  if (ColumnRow(column).Status != TStatusField::None) item.setData(QVariant::fromValue<qlonglong>(DeviceCellKey(status, c)), SortKeyRole);
 }
 
 TDeviceSortProxy& Proxy(QSortFilterProxyModel* model) { return *static_cast<TDeviceSortProxy*>(model); }
@@ -182,6 +184,10 @@ bool TDeviceGrid::Checked(int row) const {
 }
 
 QString TDeviceGrid::MarkTip(int row) const { return Sorted->index(row, colSN).data(MarkRole).toString(); }
+
+QStringList TDeviceGrid::SharedWith(int row) const {
+  return Sorted->index(row, colSN).data(SharedRole).toStringList();
+}
 
 quint64 TDeviceGrid::RowId(int row) const {
   if (row < 0 || row >= RowCount()) return 0;
@@ -309,6 +315,9 @@ void TDeviceGrid::RefreshMarks() {
                                                       : QVariant();
     const QVariant tooltip = tip.isEmpty() ? QVariant() : QVariant(tip);
     sn->setData(tip, MarkRole);
+    QStringList shared;
+    for (const std::string& serial : mark.SharedWith) shared.append(AnsiToQString(serial));
+    sn->setData(shared, SharedRole);
     for (int c = 0; c < DeviceColumnCount; ++c) {
       QStandardItem* item = Rows->item(row, c);
       item->setData(background, Qt::BackgroundRole);

@@ -6,6 +6,7 @@
 // Rows whose address another camera shares, or which lies outside every
 // subnet of the PC, are coloured and carry a tooltip saying why.
 
+#include <QStringList>
 #include <QTableView>
 #include <functional>
 #include <vector>
@@ -37,6 +38,8 @@ public:
   bool Checked(int row) const;  // the DHCP check box
   // The tooltip of a row's mark; empty when it has none.
   QString MarkTip(int row) const;
+  // The SN texts of the other rows with the row's address, as last marked.
+  QStringList SharedWith(int row) const;
 
   // Writes one camera's row whole, every column as the column table says,
   // for the reply dispatcher: the row FindDeviceRow picks for the SN text

@@ -66,6 +66,7 @@ void TFormMain::mnuExportDevicesClick() {
 // The PC's time on every listed camera, one after the other, each exactly as
 // "Write PC time" sets it (the clock read just before its request), with
 // one question before and one summary after instead of a box per camera.
+// Cameras that share an address are left out and listed as failed.
 void TFormMain::mnuSetSiteTimeClick() {
   TExchangeLock lock(*this);
   if (!lock) return;
@@ -73,11 +74,15 @@ void TFormMain::mnuSetSiteTimeClick() {
   struct TTarget {
     std::string Host;
     std::string Name;
+    std::vector<std::string> SharedWith;  // other cameras at Host: not sent
   };
+  GridDevices->RefreshMarks();
   std::vector<TTarget> targets;
   for (int row = 0; row < GridDevices->RowCount(); ++row) {
     const std::string host = QStringToAnsi(GridDevices->Cell(colIPADDR, row));
-    targets.push_back({host, SiteCameraName(QStringToAnsi(GridDevices->Cell(colSN, row)), host)});
+    TTarget target{host, SiteCameraName(QStringToAnsi(GridDevices->Cell(colSN, row)), host), {}};
+    for (const QString& serial : GridDevices->SharedWith(row)) target.SharedWith.push_back(QStringToAnsi(serial));
+    targets.push_back(std::move(target));
   }
   if (targets.empty()) return;
   const int total = static_cast<int>(targets.size());
@@ -99,8 +104,13 @@ void TFormMain::mnuSetSiteTimeClick() {
       const TTarget& target = targets[next];
       std::string failure;
       try {
-        const uint32_t status = SendDateTime(target.Host, Clock());
-        if (status != 0) failure = FailureText("set date/time", status);
+        // Sent to a shared address, the request would set one of the
+        // cameras there, no telling which, and count for both.
+        if (!target.SharedWith.empty()) {
+          failure = SharedAddressReason(target.SharedWith);
+        } else if (const uint32_t status = SendDateTime(target.Host, Clock()); status != 0) {
+          failure = FailureText("set date/time", status);
+        }
       } catch (const std::exception& error) {
         failure = error.what();
       }

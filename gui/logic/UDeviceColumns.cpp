@@ -8,13 +8,25 @@ std::string DeviceCellText(const TDeviceInfo& device, const TDeviceStatus& statu
   const TDeviceColumnRow& c = DeviceColumns[static_cast<size_t>(column)];
   if (c.Text) return device.*c.Text;
   if (c.Number) return std::to_string(device.*c.Number);
-  if (c.StatusText) return c.StatusText(status);
+  switch (c.Status) {
+    case TStatusField::Firmware: return FirmwareText(status);
+    case TStatusField::Board: return BoardText(status);
+    case TStatusField::Temperature: return TemperatureText(status);
+    case TStatusField::Uptime: return UptimeText(status);
+    case TStatusField::None: break;
+  }
   return std::string();
 }
 
 int64_t DeviceCellKey(const TDeviceStatus& status, TDeviceColumn column) {
-  const TDeviceColumnRow& c = DeviceColumns[static_cast<size_t>(column)];
-  return c.StatusKey ? c.StatusKey(status) : 0;
+  switch (DeviceColumns[static_cast<size_t>(column)].Status) {
+    case TStatusField::Firmware: return FirmwareKey(status);
+    case TStatusField::Board: return BoardKey(status);
+    case TStatusField::Temperature: return TemperatureKey(status);
+    case TStatusField::Uptime: return UptimeKey(status);
+    case TStatusField::None: break;
+  }
+  return 0;
 }
 
 void TakeDeviceCellText(TDeviceInfo& device, TDeviceColumn column, const std::string& text) {

@@ -39,6 +39,9 @@ enum class TColumnSort {
   Key,     // by the number StatusKey gives
 };
 
+// What a status column shows of the camera's state.
+enum class TStatusField { None, Firmware, Board, Temperature, Uptime };
+
 struct TDeviceColumnRow {
   TDeviceColumn Column;
   const char* Header;
@@ -46,13 +49,13 @@ struct TDeviceColumnRow {
   bool Shown;
   TColumnSort Sort;
   // The record's field the column shows; exactly one is set. A flag shows as
-  // a check box, a number and a text as the cell's text. The status columns
-  // show what StatusText makes of the camera's state and sort by StatusKey.
+  // a check box, a number and a text as the cell's text. A status column
+  // shows its field of the camera's state as UDeviceStatus words it, and
+  // sorts by its number.
   std::string TDeviceInfo::*Text = nullptr;
   int32_t TDeviceInfo::*Number = nullptr;
   bool TDeviceInfo::*Flag = nullptr;
-  std::string (*StatusText)(const TDeviceStatus&) = nullptr;
-  int64_t (*StatusKey)(const TDeviceStatus&) = nullptr;
+  TStatusField Status = TStatusField::None;
 };
 
 inline constexpr TDeviceColumnRow DeviceColumns[] = {
@@ -64,11 +67,10 @@ inline constexpr TDeviceColumnRow DeviceColumns[] = {
     {colMACADDR, "MAC address", 140, true, TColumnSort::Text, &TDeviceInfo::MacAddress},
     {colHOSTNAME, "Hostname", 180, true, TColumnSort::Text, &TDeviceInfo::HostName},
     {colDESCRIPTION, "Description", 300, true, TColumnSort::Text, &TDeviceInfo::Description},
-    {colFIRMWARE, "Firmware", 80, false, TColumnSort::Key, nullptr, nullptr, nullptr, FirmwareText, FirmwareKey},
-    {colBOARD, "Board", 90, false, TColumnSort::Key, nullptr, nullptr, nullptr, BoardText, BoardKey},
-    {colTEMPERATURE, "Temperature", 80, false, TColumnSort::Key, nullptr, nullptr, nullptr, TemperatureText,
-     TemperatureKey},
-    {colUPTIME, "Uptime", 90, false, TColumnSort::Key, nullptr, nullptr, nullptr, UptimeText, UptimeKey},
+    {colFIRMWARE, "Firmware", 80, false, TColumnSort::Key, nullptr, nullptr, nullptr, TStatusField::Firmware},
+    {colBOARD, "Board", 90, false, TColumnSort::Key, nullptr, nullptr, nullptr, TStatusField::Board},
+    {colTEMPERATURE, "Temperature", 80, false, TColumnSort::Key, nullptr, nullptr, nullptr, TStatusField::Temperature},
+    {colUPTIME, "Uptime", 90, false, TColumnSort::Key, nullptr, nullptr, nullptr, TStatusField::Uptime},
 };
 
 // Every column has its row, at its own index, with exactly one field.
@@ -77,11 +79,10 @@ constexpr bool DeviceColumnTableIsWhole() {
   for (size_t i = 0; i < std::size(DeviceColumns); ++i) {
     const TDeviceColumnRow& c = DeviceColumns[i];
     if (static_cast<size_t>(c.Column) != i) return false;
-    if ((c.Text != nullptr) + (c.Number != nullptr) + (c.Flag != nullptr) + (c.StatusText != nullptr) != 1)
-      return false;
+    const bool status = c.Status != TStatusField::None;
+    if ((c.Text != nullptr) + (c.Number != nullptr) + (c.Flag != nullptr) + status != 1) return false;
     if ((c.Flag != nullptr) != (c.Sort == TColumnSort::Check)) return false;
-    if ((c.StatusText != nullptr) != (c.Sort == TColumnSort::Key) || (c.StatusText != nullptr) != (c.StatusKey != nullptr))
-      return false;
+    if (status != (c.Sort == TColumnSort::Key)) return false;
   }
   return true;
 }

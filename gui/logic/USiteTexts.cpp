@@ -29,6 +29,12 @@ std::string SiteClockProgressText(int number, int cameras, const std::string& ca
   return "Camera " + std::to_string(number) + " of " + std::to_string(cameras) + ": " + camera;
 }
 
+std::string SharedAddressReason(const std::vector<std::string>& otherSerials) {
+  std::string reason = "not set, IP address also used by SN ";
+  for (size_t i = 0; i < otherSerials.size(); ++i) reason += (i ? ", " : "") + otherSerials[i];
+  return reason + " (give each camera its own address with Setup IP address)";
+}
+
 std::string SiteClockSummary(const TSiteClockRun& run) {
   const int set = run.Tried - static_cast<int>(run.Failures.size());
   std::string text = "Date and time have been changed on ";

@@ -18,6 +18,10 @@ std::string SiteClockQuestion(int cameras);
 // "Camera 3 of 50: SN 210003 (10.0.0.13)".
 std::string SiteClockProgressText(int number, int cameras, const std::string& camera);
 
+// Why a camera whose address other listed cameras share is not set: a
+// request by that address reaches only one of them, no telling which.
+std::string SharedAddressReason(const std::vector<std::string>& otherSerials);
+
 struct TSiteClockFailure {
   std::string Camera;  // SiteCameraName
   std::string Reason;  // the message the single camera's command shows

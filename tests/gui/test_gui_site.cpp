@@ -2,9 +2,8 @@
 // the status bar, the address conflict marks, the columns and the filter, the
 // export of the list, the PC's time set on every listed camera, and the
 // keyboard. Camera 2 reports camera 1's address (it listens on its own, so
-// the search still hears it), so a request by that address reaches camera 1
-// only; that is what its mark warns of, and its clock is right from the
-// start. Every other camera starts with its clock off by hours or days.
+// the search still hears it), until the PC's time test gives it one of its
+// own. Every camera starts with its clock off by hours or days.
 
 #include <QAction>
 #include <QFile>
@@ -13,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -24,7 +24,9 @@
 #include "UDateTime.h"
 #include "UHandleZudirir.h"
 #include "UMessages.h"
+#include "UNumberEdit.h"
 #include "UParamIds.h"
+#include "USetup.h"
 
 namespace {
 
@@ -33,10 +35,10 @@ const QString FirstIp = QStringLiteral("127.0.21.11");
 
 QStringList SimOptions() {
   QStringList options = {QStringLiteral("--camera"), QStringLiteral("2:ip=127.0.21.11"), QStringLiteral("--camera"),
-                         QStringLiteral("2:bind=127.0.21.12")};
+                         QStringLiteral("2:bind=127.0.21.12"), QStringLiteral("--reboot-time"), QStringLiteral("0.3")};
   for (int n = 1; n <= Cameras; ++n) {
     // Hours ahead, or days behind.
-    const int offset = n == 2 ? 0 : n % 2 ? 3600 * n : -86400 * n;
+    const int offset = n % 2 ? 3600 * n : -86400 * n;
     options << QStringLiteral("--camera") << QStringLiteral("%1:clock_offset=%2").arg(n).arg(offset);
   }
   return options;
@@ -254,18 +256,49 @@ void TestSite::exportWritesEveryColumnOfTheListedRows() {
   QVERIFY2(errors[0].startsWith(QStringLiteral("Error: cannot write file \"")), qPrintable(errors[0]));
 }
 
+// While cameras 1 and 2 share an address, neither is sent the time (the
+// request would reach one of them, no telling which) and both are listed as
+// failed. Once camera 2 has its own address through Setup IP address, every
+// camera is set, each within a second of the PC's clock.
 void TestSite::pcTimeOnEveryListedCamera() {
   TFormMain& f = Form();
+  TDeviceGrid& grid = *f.GridDevices;
   for (int n : {1, 4, 49}) QVERIFY2(std::abs(CameraClock(n) - Now()) > 0.04, qPrintable(QString::number(n)));
+  const QString sn1 = grid.Cell(colSN, 0), sn2 = grid.Cell(colSN, 1);
   Prompts().Answer("Confirm", {true, {}});
   f.mnuSetSiteTime->trigger();
   QCOMPARE(Prompts().TextsOf("Confirm"), QStringList{"Set the PC's date and time on all 50 listed cameras?"});
-  QCOMPARE(Prompts().TextsOf("Information"), QStringList{"Date and time have been changed on all 50 cameras."});
+  const QString advice = QStringLiteral(" (give each camera its own address with Setup IP address)");
+  QCOMPARE(Prompts().TextsOf("MessageBox"),
+           QStringList{QStringLiteral("Date and time have been changed on 48 of 50 cameras.\n\nFailed:\n"
+                                      "SN %1 (127.0.21.11): not set, IP address also used by SN %2%3\n"
+                                      "SN %2 (127.0.21.11): not set, IP address also used by SN %1%3")
+                           .arg(sn1, sn2, advice)});
   const std::vector<TPromptCall> progress = Prompts().CallsOf("Progress");
   QCOMPARE(progress.size(), size_t(1));
   QCOMPARE(progress[0].Caption, QStringLiteral("Set PC time on all listed cameras"));
-  QCOMPARE(progress[0].Text, QStringLiteral("Camera 2 of 50: SN %1 (%2)").arg(f.GridDevices->Cell(colSN, 1),
-                                                                                 f.GridDevices->Cell(colIPADDR, 1)));
+  QCOMPARE(progress[0].Text, QStringLiteral("Camera 2 of 50: SN %1 (127.0.21.11)").arg(sn2));
+  QCOMPARE(Sim->LogWith(QStringLiteral("MSG_SET_DATE_TIME(26010)")).size(), Cameras - 2);
+  QVERIFY(std::abs(CameraClock(1) - Now()) * 86400.0 > 3000);  // untouched
+
+  // Camera 2 gets an address of its own.
+  Forget();
+  grid.SelectRow(1);
+  Prompts().Answer("Confirm", {true, {}});  // reboot now
+  Prompts().InDialog([&](QDialog&) {
+    f.FormSetup->EditIP4->setText(QStringLiteral("12"));
+    f.FormSetup->btnOK->click();
+  });
+  f.tbnSetupIP->click();
+  QVERIFY(Sim->WaitForLog(QStringLiteral("back after reboot")));
+  f.tbnDiscover->click();
+  QCOMPARE(grid.Cell(colIPADDR, 1), QStringLiteral("127.0.21.12"));
+  QCOMPARE(grid.MarkTip(0), QString());
+
+  Forget();
+  Prompts().Answer("Confirm", {true, {}});
+  f.mnuSetSiteTime->trigger();
+  QCOMPARE(Prompts().TextsOf("Information"), QStringList{"Date and time have been changed on all 50 cameras."});
   QCOMPARE(Sim->LogWith(QStringLiteral("MSG_SET_DATE_TIME(26010)")).size(), Cameras);
   for (int n = 1; n <= Cameras; ++n) {
     const double off = std::abs(CameraClock(n) - Now()) * 86400.0;

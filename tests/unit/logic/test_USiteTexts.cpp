@@ -39,6 +39,9 @@ TEST(SiteTexts, SiteClockSummary) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(SiteClockSummary(c.run), c.summary);
   }
+  EXPECT_EQ(SharedAddressReason({"210002", "210007"}),
+            "not set, IP address also used by SN 210002, 210007 (give each camera its own address with Setup IP "
+            "address)");
   EXPECT_EQ(SiteClockQuestion(50), "Set the PC's date and time on all 50 listed cameras?");
   EXPECT_EQ(SiteClockProgressText(3, 50, SiteCameraName("210003", "10.0.0.3")), "Camera 3 of 50: SN 210003 (10.0.0.3)");
 }
