@@ -2,6 +2,7 @@
 // says in the status bar, the columns and the filter, the export of the list,
 // and the PC's time set on every listed camera in turn.
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,7 +60,8 @@ void TFormMain::mnuExportDevicesClick() {
   const QString file = ExportCsvFile(Prompts(), tr("Export device list"), QStringLiteral("device-list.csv"), header,
                                      records);
   if (!file.isEmpty()) {
-    StatusBarPanel0->setText(tr("%n camera(s) exported to %1", nullptr, static_cast<int>(records.size())).arg(file));
+    const QString cameras = records.size() == 1 ? tr("1 camera") : tr("%1 cameras").arg(records.size());
+    StatusBarPanel0->setText(tr("%1 exported to %2").arg(cameras, QDir::toNativeSeparators(file)));
   }
 }
 

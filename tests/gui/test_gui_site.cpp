@@ -6,6 +6,7 @@
 // own. Every camera starts with its clock off by hours or days.
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -239,6 +240,7 @@ void TestSite::exportWritesEveryColumnOfTheListedRows() {
            qPrintable(first));
   QVERIFY(first.contains(QStringLiteral(" \u00B0C,")));
   QVERIFY(lines.last().isEmpty());
+  QCOMPARE(f.StatusBarPanel0->text(), QStringLiteral("50 cameras exported to ") + QDir::toNativeSeparators(file));
 
   // Only the rows the filter lets through.
   f.EditFilter->setText(QStringLiteral("lane 3"));
