@@ -2,46 +2,61 @@
 // hard cases, taken of the real windows against simulated cameras on
 // loopback: the main window after the first search, the dialogs, the image
 // detail window, the date/time and diagnose pages, the event server with
-// pushed plate reads, and the progress box of a slow backup. Run it on a
-// display; scripts/screenshots runs it under Xvfb and keeps the guide's:
+// pushed plate reads, the progress box of a slow backup; then the device list
+// of a small site with its marks, columns menu and filter, and the PC's time
+// set on every listed camera. Run it on a display inside a private network
+// namespace (one camera of the site lies outside the PC's subnets, and the
+// PC's time is sent to it too); scripts/screenshots runs it so, under Xvfb,
+// and keeps the guide's:
 //
-//   xvfb-run -s "-screen 0 1280x1024x24" build/tests/gui_screenshots OUTDIR
+//   build/tests/gui_screenshots OUTDIR
 //   build/tests/gui_screenshots --list     (the names it writes, one a line)
 //
-// Every picture is a grab of one window, not of the screen, so it stays
-// small. It fails when a picture it declares was not written.
+// Every picture is a grab of one window (with the tooltip or menu open over
+// it), not of the screen, so it stays small. It fails when a picture it
+// declares was not written.
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImageWriter>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QPointer>
 #include <QTabWidget>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QNetworkInterface>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUdpSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 
+#include "UDeviceGrid.h"
 #include "UImage.h"
 #include "UPictureBox.h"
 #include "ULumidor.h"
@@ -70,23 +85,45 @@ const char* const Pictures[] = {
     "setup_dialog.png",       "image_window.png",       "image_window_info.png",
     "image_window_scrolled.png", "datetime_tab.png",    "diagnose_tab.png",
     "backup_progress.png",    "server_messages.png",    "server_long_text.png",
-    "server_picture_too_large.png",
+    "server_picture_too_large.png", "site_list.png",   "site_columns.png",
+    "site_filter.png",        "site_clock_progress.png", "site_clock_summary.png",
 };
 
 QString OutFolder;
 std::set<std::string> Written;
 
-// Saves a grab of window as name, which must be one of Pictures; PNG at its
-// strongest compression.
-bool Save(const char* name, QWidget* window) {
+// Saves picture as name, which must be one of Pictures; PNG at its strongest
+// compression.
+bool Save(const char* name, const QPixmap& picture) {
   bool declared = false;
-  for (const char* picture : Pictures) declared = declared || std::strcmp(picture, name) == 0;
+  for (const char* known : Pictures) declared = declared || std::strcmp(known, name) == 0;
   const QString file = QDir(OutFolder).filePath(QString::fromLatin1(name));
-  const bool saved = declared && window && window->grab().save(file, "PNG", 0);
+  const bool saved = declared && !picture.isNull() && picture.save(file, "PNG", 0);
   std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : declared ? "cannot save" : "undeclared",
                qPrintable(file));
   if (saved) Written.insert(name);
   return saved;
+}
+
+bool Save(const char* name, QWidget* window) { return Save(name, window ? window->grab() : QPixmap()); }
+
+// A grab of window with the popups open over it (a tooltip, a menu), which
+// are windows of their own, drawn where the user sees them.
+QPixmap GrabWithPopups(QWidget& window, std::initializer_list<QWidget*> popups) {
+  QPixmap shot = window.grab();
+  QPainter paint(&shot);
+  const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+  for (QWidget* popup : popups) {
+    if (popup && popup->isVisible()) paint.drawPixmap(popup->pos() - origin, popup->grab());
+  }
+  return shot;
+}
+
+QWidget* ShownToolTip() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->inherits("QTipLabel") && w->isVisible()) return w;
+  }
+  return nullptr;
 }
 
 // Runs step on the next modal window once it has had time to draw.
@@ -148,6 +185,134 @@ QByteArray PlateReadAnnouncing(quint16 width, quint16 height) {
 // Runs step once the next modal window has had time to draw.
 void Later(int ms, std::function<void()> step) { QTimer::singleShot(ms, qApp, std::move(step)); }
 
+
+// Starts dozusim with args on free ports of loopback, and says where its
+// cameras are.
+bool StartSim(QProcess& sim, const QStringList& args, TZudirirEndpoints& endpoints) {
+  sim.setProcessChannelMode(QProcess::MergedChannels);
+  sim.start(QStringLiteral(DOZUSIM_PATH),
+            QStringList{QStringLiteral("--quiet"), QStringLiteral("--udp-port"), QStringLiteral("0"),
+                        QStringLiteral("--tcp-port"), QStringLiteral("0"), QStringLiteral("--http-port"),
+                        QStringLiteral("0"), QStringLiteral("--broadcast"), QStringLiteral("127.255.255.255")} +
+                args);
+  QByteArray log;
+  while (!log.contains("ready") && sim.waitForReadyRead(5000)) log += sim.readAll();
+  TSimPorts ports;
+  if (!log.contains("ready") || !FindPortsLine(log.toStdString(), ports)) {
+    std::fprintf(stderr, "dozusim did not start: %s\n", log.constData());
+    return false;
+  }
+  endpoints.UdpPort = ports.Udp;
+  endpoints.TcpPort = ports.Tcp;
+  endpoints.HttpPort = ports.Http;
+  endpoints.Broadcast = "127.255.255.255";
+  return true;
+}
+
+// True when the PC has no network card but loopback and the made-up pair of
+// scripts/screenshots: what is sent to the site camera outside the PC's
+// subnets then leaves the machine through no card.
+bool InPrivateNetwork() {
+  for (const QNetworkInterface& card : QNetworkInterface::allInterfaces()) {
+    const bool madeUp = card.name() == QStringLiteral("lan0") || card.name() == QStringLiteral("lan1");
+    if (!card.flags().testFlag(QNetworkInterface::IsLoopBack) && !madeUp) return false;
+  }
+  return true;
+}
+
+// The device list of a small site: sixteen cameras, camera 9 on camera 4's
+// address and camera 12 at a factory address outside the PC's subnets, with
+// the firmware and temperature columns shown; its tooltip, columns menu and
+// filter; then the PC's time set on every listed camera while each camera
+// takes 300 ms to set its clock: the progress box and the summary.
+bool ShootSite(const QString& out) {
+  if (!InPrivateNetwork()) {
+    std::fprintf(stderr, "the site pictures need a private network namespace (scripts/screenshots makes one)\n");
+    return false;
+  }
+  QProcess sim;
+  TZudirirEndpoints endpoints;
+  if (!StartSim(sim,
+                {QStringLiteral("--cameras"), QStringLiteral("16"), QStringLiteral("--first-ip"),
+                 QStringLiteral("127.0.31.11"), QStringLiteral("--camera"), QStringLiteral("9:ip=127.0.31.14"),
+                 QStringLiteral("--camera"), QStringLiteral("9:bind=127.0.31.19"), QStringLiteral("--camera"),
+                 QStringLiteral("12:ip=192.168.0.100"), QStringLiteral("--camera"),
+                 QStringLiteral("12:bind=127.0.31.22"), QStringLiteral("--fault"),
+                 QStringLiteral("delay=300@MSG_SET_DATE_TIME")},
+                endpoints)) {
+    return false;
+  }
+  TFormZudirir zudirir;
+  zudirir.SetEndpoints(endpoints);
+  std::unique_ptr<TFormMain> form =
+      CreateForms(zudirir, nullptr, QDir(out).filePath(QStringLiteral("Lumidor-site.ini")));
+  QSignalSpy ready(form.get(), &TFormMain::Ready);
+  form->resize(1000, 760);
+  form->show();
+  if (!form->Started() && !ready.wait(10000)) return false;
+  TDeviceGrid& grid = *form->GridDevices;
+  for (const int column : {int(colFIRMWARE), int(colTEMPERATURE)}) grid.ColumnsMenu()->actions()[column]->setChecked(true);
+  form->SplitterTop->setSizes({420, 300});
+  Settle(500);
+
+  // The conflict's tooltip on camera 4's row.
+  const QRect row = grid.visualRect(grid.Sorted->index(3, colIPADDR));
+  QToolTip::showText(grid.viewport()->mapToGlobal(row.center()), grid.MarkTip(3), grid.viewport());
+  Settle(400);
+  Save("site_list.png", GrabWithPopups(*form, {ShownToolTip()}));
+  QToolTip::hideText();
+
+  // The list's top part: the filter box, the list, and the columns menu
+  // opened on the header.
+  QRect top(form->PanelDevices->mapTo(form.get(), QPoint(0, 0)), form->PanelDevices->size());
+  top.adjust(-6, -6, 6, 6);
+  QHeaderView& header = *grid.horizontalHeader();
+  grid.ColumnsMenu()->popup(header.mapToGlobal(QPoint(header.sectionViewportPosition(colHOSTNAME) + 40, 10)));
+  Settle(400);
+  const QRect menu(grid.ColumnsMenu()->pos() - form->mapToGlobal(QPoint(0, 0)), grid.ColumnsMenu()->size());
+  Save("site_columns.png", GrabWithPopups(*form, {grid.ColumnsMenu()}).copy(top.united(menu.adjusted(0, 0, 0, 6))));
+  grid.ColumnsMenu()->hide();
+
+  form->EditFilter->setText(QStringLiteral("4.2.1187"));
+  Settle(400);
+  // Down to a little below the rows left.
+  const QRect last = grid.visualRect(grid.Sorted->index(grid.RowCount() - 1, colSN));
+  top.setBottom(std::min(top.bottom(), grid.viewport()->mapTo(form.get(), last.bottomLeft()).y() + 30));
+  Save("site_filter.png", form->grab(top));
+  form->EditFilter->clear();
+  Settle(200);
+
+  // The question, answered Yes; the progress box a while into the run; the
+  // summary.
+  bool shotProgress = false;
+  QElapsedTimer progressShown, summaryShown;
+  QTimer answerBoxes;
+  QObject::connect(&answerBoxes, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+      if (!progressShown.isValid()) progressShown.start();
+      if (!shotProgress && progressShown.elapsed() > 1500) shotProgress = Save("site_clock_progress.png", progress);
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+        yes->click();
+        return;
+      }
+      // The summary, once it has drawn.
+      if (!summaryShown.isValid()) summaryShown.start();
+      if (summaryShown.elapsed() < 300) return;
+      Save("site_clock_summary.png", box);
+      box->accept();
+    }
+  });
+  answerBoxes.start(100);
+  form->mnuSetSiteTime->trigger();
+  answerBoxes.stop();
+
+  form.reset();
+  sim.terminate();
+  sim.waitForFinished(5000);
+  return true;
+}
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -163,24 +328,12 @@ int main(int argc, char* argv[]) {
   // dozusim takes free ports and says which. Its cameras answer backups
   // slowly, for the progress box.
   QProcess sim;
-  sim.setProcessChannelMode(QProcess::MergedChannels);
-  sim.start(QStringLiteral(DOZUSIM_PATH),
-            {QStringLiteral("--cameras"), QStringLiteral("3"), QStringLiteral("--quiet"), QStringLiteral("--udp-port"),
-             QStringLiteral("0"), QStringLiteral("--tcp-port"), QStringLiteral("0"),
-             QStringLiteral("--http-port"), QStringLiteral("0"), QStringLiteral("--broadcast"),
-             QStringLiteral("127.255.255.255"), QStringLiteral("--fault"), QStringLiteral("httpslow=3000")});
-  QByteArray log;
-  while (!log.contains("ready") && sim.waitForReadyRead(5000)) log += sim.readAll();
-  TSimPorts ports;
-  if (!log.contains("ready") || !FindPortsLine(log.toStdString(), ports)) {
-    std::fprintf(stderr, "dozusim did not start: %s\n", log.constData());
+  TZudirirEndpoints endpoints;
+  if (!StartSim(sim, {QStringLiteral("--cameras"), QStringLiteral("3"), QStringLiteral("--fault"),
+                      QStringLiteral("httpslow=3000")},
+                endpoints)) {
     return 1;
   }
-  TZudirirEndpoints endpoints;
-  endpoints.UdpPort = ports.Udp;
-  endpoints.TcpPort = ports.Tcp;
-  endpoints.HttpPort = ports.Http;
-  endpoints.Broadcast = "127.255.255.255";
 
   TFormZudirir zudirir;
   zudirir.SetEndpoints(endpoints);
@@ -321,6 +474,7 @@ int main(int argc, char* argv[]) {
   form.reset();
   sim.terminate();
   sim.waitForFinished(5000);
+  if (!ShootSite(out)) std::fprintf(stderr, "the site pictures were not taken\n");
   int missing = 0;
   for (const char* picture : Pictures) {
     if (Written.count(picture) == 0) {
