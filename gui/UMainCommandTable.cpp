@@ -161,6 +161,8 @@ const TCommand Commands[] = {
      .Menu = {M::Server, &F::Clearmessages1, "Clearmessages1", "Clear messages", Separated},
      .Button = &F::btnServerClear,
      .Key = Qt::CTRL | Qt::Key_Delete},
+    {.Handler = &F::mnuServerExportClick,
+     .Menu = {M::Server, &F::mnuServerExport, "mnuServerExport", "Export messages..."}},
 
     {.Handler = &F::mnuAboutClick, .Menu = {M::Help, &F::mnuAbout, "mnuAbout", "About ..."}},
 };

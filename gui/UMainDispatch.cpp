@@ -48,6 +48,7 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
   }
 
   const bool transit = header.MsgNumber == MSG_TRANSIT;
+  if (transit) ServerCounters.Read(PeerAddress, Now());
   // What the message tells about a camera is gathered in a record of its
   // own: CurrentDevice is the selected camera and stays that camera's.
   TDeviceInfo reported;
@@ -69,12 +70,21 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
         // Listed, neither shown nor saved; the rest of the message goes on.
         named.Value = error.what();
         valueBytes = named.Value.size();
+        ServerCounters.Failed(PeerAddress);
       }
       if (!picture.Empty()) ShowPicture(kind, picture, false, true);
       if (!picture.Empty() && SaveImages) {
-        named.Value = ImageFileName(kind == 0 ? ImageInfo1 : ImageInfo2, kind == 0 ? "_BW" : "_COL", SaveFolder,
-                                    Now());
-        SaveImageToFolder(*PicturePane(kind), named.Value);
+        const std::string name =
+            ImageFileName(kind == 0 ? ImageInfo1 : ImageInfo2, kind == 0 ? "_BW" : "_COL", SaveFolder, Now());
+        // A picture that cannot be saved says so in its line, and the rest of
+        // the message is still listed.
+        try {
+          named.Value = SaveNewPicture(*PicturePane(kind), name);
+          ServerCounters.PictureSaved(PeerAddress);
+        } catch (const std::exception& error) {
+          named.Value = std::string("Error: picture not saved: ") + error.what();
+          ServerCounters.Failed(PeerAddress);
+        }
         valueBytes = named.Value.size();  // the line shows the file's name
       }
     } else {

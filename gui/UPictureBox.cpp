@@ -11,6 +11,7 @@ TPictureBox::TPictureBox(QWidget* parent) : QWidget(parent) {
 void TPictureBox::SetPicture(const QImage& image, std::vector<uint8_t> bytes) {
   Picture = image;
   PictureBytes = std::move(bytes);
+  Scaled = QImage();
   update();
   emit pictureChanged();
 }
@@ -18,6 +19,7 @@ void TPictureBox::SetPicture(const QImage& image, std::vector<uint8_t> bytes) {
 void TPictureBox::Clear() {
   Picture = QImage();
   PictureBytes.clear();
+  Scaled = QImage();
   update();
   emit pictureChanged();
 }
@@ -36,8 +38,14 @@ void TPictureBox::paintEvent(QPaintEvent*) {
   QSize size = Picture.size();
   if (size.width() > width() || size.height() > height()) size.scale(this->size(), Qt::KeepAspectRatio);
   const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(target, Picture);
+  // Scaled once for its size, not on every paint; a picture replaced before
+  // it was painted is never scaled at all.
+  if (size == Picture.size()) {
+    painter.drawImage(target.topLeft(), Picture);
+    return;
+  }
+  if (Scaled.size() != size) Scaled = Picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  painter.drawImage(target.topLeft(), Scaled);
 }
 
 void TPictureBox::mouseDoubleClickEvent(QMouseEvent* event) {

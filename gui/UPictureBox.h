@@ -36,4 +36,5 @@ protected:
 private:
   QImage Picture;
   std::vector<uint8_t> PictureBytes;
+  QImage Scaled;  // Picture at the size last painted, when that is smaller
 };

@@ -29,7 +29,6 @@
 #include <QUdpSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTreeWidget>
 #include <cstdio>
 #include <string>
 
