@@ -145,6 +145,7 @@ public:
   // The picture pane of an image kind (0 black-and-white, 1 colour).
   TPictureBox* PicturePane(int kind);
   void ShowPicture(int kind, const TJpegPicture& picture, bool allowEdit, bool allowCapture);
+  void ShowPicture(int kind, const QImage& image, std::vector<uint8_t> bytes, bool allowEdit, bool allowCapture);
   void SaveImageToFolder(const TPictureBox& picture, const std::string& fileName);
   // Saves a pushed picture under fileName or, when that name is taken, the
   // first free name with a counter (NumberedName); returns the name used.

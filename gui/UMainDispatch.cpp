@@ -10,6 +10,7 @@
 #include "UDateTime.h"
 #include "UErrors.h"
 #include "UDeviceRecord.h"
+#include "UEventServer.h"
 #include "UHandleZudirir.h"
 #include "UImageInfo.h"
 #include "UMain.h"
@@ -64,15 +65,30 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
     } else if (param.Id == PARAM_TRANSIT_IMAGE_BW || param.Id == PARAM_TRANSIT_IMAGE_COL) {
       const int kind = param.Id == PARAM_TRANSIT_IMAGE_BW ? 0 : 1;
       TJpegPicture picture;
+      QImage decoded;  // when the event server decoded it ahead
       try {
-        picture = ParamImage(param);
+        if (const TDecodedPicture* ready = Server->PreparedPicture(static_cast<size_t>(param.Value - reply))) {
+          if (ready->Error) std::rethrow_exception(ready->Error);
+          decoded = ready->Image;
+          picture.Bytes = ready->Bytes;
+          picture.Width = decoded.width();
+          picture.Height = decoded.height();
+        } else {
+          picture = ParamImage(param);
+        }
       } catch (const EPictureTooLarge& error) {
         // Listed, neither shown nor saved; the rest of the message goes on.
         named.Value = error.what();
         valueBytes = named.Value.size();
         ServerCounters.Failed(PeerAddress);
       }
-      if (!picture.Empty()) ShowPicture(kind, picture, false, true);
+      if (!picture.Empty()) {
+        if (decoded.isNull()) {
+          ShowPicture(kind, picture, false, true);
+        } else {
+          ShowPicture(kind, decoded, std::move(picture.Bytes), false, true);
+        }
+      }
       if (!picture.Empty() && SaveImages) {
         const std::string name =
             ImageFileName(kind == 0 ? ImageInfo1 : ImageInfo2, kind == 0 ? "_BW" : "_COL", SaveFolder, Now());

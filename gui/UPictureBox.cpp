@@ -2,17 +2,39 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 TPictureBox::TPictureBox(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setMinimumSize(32, 32);
+  Repaint = new QTimer(this);
+  Repaint->setSingleShot(true);
+  Repaint->setInterval(RepaintMs);
+  connect(Repaint, &QTimer::timeout, this, [this] {
+    if (!RepaintDue) return;
+    RepaintDue = false;
+    update();
+    Repaint->start();
+  });
+}
+
+// Cameras may push dozens of pictures a second: the pane shows the newest at
+// most every RepaintMs, so that scaling pictures nobody can follow does not
+// take the window's time.
+void TPictureBox::Changed() {
+  if (Repaint->isActive()) {
+    RepaintDue = true;
+    return;
+  }
+  update();
+  Repaint->start();
 }
 
 void TPictureBox::SetPicture(const QImage& image, std::vector<uint8_t> bytes) {
   Picture = image;
   PictureBytes = std::move(bytes);
   Scaled = QImage();
-  update();
+  Changed();
   emit pictureChanged();
 }
 
