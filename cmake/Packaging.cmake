@@ -33,8 +33,13 @@ lumi_gzip(${LUMI_PACKAGING}/changelog ${LUMI_PACKAGING_OUT}/changelog.gz)
 add_custom_target(lumi_packaging_files ALL DEPENDS ${LUMI_PACKAGING_FILES})
 install(FILES ${LUMI_PACKAGING}/copyright DESTINATION ${LUMI_DOC_DIR})
 install(FILES ${LUMI_PACKAGING_OUT}/changelog.gz DESTINATION ${LUMI_DOC_DIR})
-# The user guide and its pictures, once docs/ holds them.
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${LUMI_DOC_DIR} OPTIONAL)
+# The user guide: the page, its pictures and the Markdown it is made from.
+if(LUMI_GUIDE_RENDERED)
+  install(FILES ${LUMI_GUIDE_OUT}/user-guide.html ${LUMI_GUIDE_OUT}/user-guide.md DESTINATION ${LUMI_DOC_DIR})
+  install(DIRECTORY ${LUMI_GUIDE_OUT}/pictures DESTINATION ${LUMI_DOC_DIR})
+  # Registered with doc-base, so documentation browsers list it.
+  install(FILES ${LUMI_PACKAGING}/lumitools.doc-base DESTINATION share/doc-base RENAME lumitools)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lumitools)

@@ -1,4 +1,4 @@
-// Platform programs: ping in a window of its own.
+// Platform programs: ping in a window of its own, a page in the browser.
 
 #include "UDesktop.h"
 
@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "UPingCommand.h"
+#include "UUserGuide.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -47,5 +48,30 @@ bool StartPingWindow(const std::string& host, std::string& error) {
   }
   error = "No terminal window to run ping in was found (tried " + tried + ").";
   return false;
+#endif
+}
+
+bool OpenInBrowser(const std::string& page, std::string& error) {
+#ifdef _WIN32
+  const std::wstring file = QString::fromStdString(page).toStdWString();
+  const auto started =
+      reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (started <= 32) {
+    error = "Error: cannot open \"" + page + "\" in the browser (error " + std::to_string(started) + ").";
+    return false;
+  }
+  return true;
+#else
+  const TProgramCall call = BrowserCall(qEnvironmentVariable("BROWSER").toStdString(), page);
+  QString program = QString::fromStdString(call.Program);
+  if (!program.contains(QLatin1Char('/'))) program = QStandardPaths::findExecutable(program);
+  QStringList arguments;
+  for (const std::string& argument : call.Arguments) arguments.append(QString::fromStdString(argument));
+  if (program.isEmpty() || !QProcess::startDetached(program, arguments)) {
+    error = "Error: cannot start the browser \"" + call.Program + "\" to show \"" + page +
+            "\". Open the page with your browser, or name your browser in the BROWSER environment variable.";
+    return false;
+  }
+  return true;
 #endif
 }

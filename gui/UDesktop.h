@@ -10,3 +10,9 @@
 // found on the search path runs ping. False, with a text for the user in
 // error, when nothing could be started.
 bool StartPingWindow(const std::string& host, std::string& error);
+
+// Shows a local page (a full path, UTF-8) in the browser and returns at
+// once. Windows: the shell's "open" action. Elsewhere: the program that
+// BrowserCall names ($BROWSER or xdg-open). False, with a text for the user
+// in error, when nothing could be started.
+bool OpenInBrowser(const std::string& page, std::string& error);

@@ -30,6 +30,7 @@
 #include "USettings.h"
 #include "USettingsPlace.h"
 #include "UShortenPath.h"
+#include "UUserGuide.h"
 #include "UVersionInfo.h"
 #include "UZudirir.h"
 
@@ -252,6 +253,20 @@ void TFormMain::mnuFileOpenClick() {
 }
 
 void TFormMain::mnuExitClick() { close(); }
+
+void TFormMain::mnuUserGuideClick() {
+  const QString folder = ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : ProgramFolder;
+  const std::string page = FindUserGuide(
+      folder.toStdString(), [](const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile(); });
+  if (page.empty()) {
+    Prompts().MessageBox(QString::fromStdString(UserGuideMissingText(folder.toStdString())));
+    return;
+  }
+  std::string error;
+  const QString full = QDir::cleanPath(QFileInfo(QString::fromStdString(page)).absoluteFilePath());
+  if (!OpenInBrowser(QDir::toNativeSeparators(full).toStdString(), error))
+    Prompts().MessageBox(QString::fromStdString(error));
+}
 
 void TFormMain::mnuAboutClick() {
   if (FormAbout) Prompts().ExecDialog(*FormAbout);

@@ -178,6 +178,9 @@ public:
   // window of its own; tests replace both.
   std::function<TDateTime()> Clock = Now;
   std::function<bool(const std::string& host, std::string& error)> LaunchPing = StartPingWindow;
+  // Where Help > "User guide" looks for the guide; empty: the program's own
+  // folder. Tests point it elsewhere.
+  QString ProgramFolder;
   void LoadSettings(const QString& fileName);
   void SaveSettings(const QString& fileName);
   bool ServerActive() const;
@@ -226,6 +229,7 @@ public:
   void Timer1Timer();
   void mnuFileOpenClick();
   void mnuExitClick();
+  void mnuUserGuideClick();
   void mnuAboutClick();
   void OnImage1DblClick();
   void OnImage2DblClick();
@@ -364,6 +368,7 @@ public:
   QAction* Clearmessages1;
   QAction* mnuServerExport;
   QMenu* mnuHelp;
+  QAction* mnuUserGuide;
   QAction* mnuAbout;
 
   QMenu* PopupMenu1;

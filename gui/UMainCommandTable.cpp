@@ -164,7 +164,10 @@ const TCommand Commands[] = {
     {.Handler = &F::mnuServerExportClick,
      .Menu = {M::Server, &F::mnuServerExport, "mnuServerExport", "Export messages..."}},
 
-    {.Handler = &F::mnuAboutClick, .Menu = {M::Help, &F::mnuAbout, "mnuAbout", "About ..."}},
+    {.Handler = &F::mnuUserGuideClick,
+     .Menu = {M::Help, &F::mnuUserGuide, "mnuUserGuide", "User guide"},
+     .Key = Qt::Key_F1},
+    {.Handler = &F::mnuAboutClick, .Menu = {M::Help, &F::mnuAbout, "mnuAbout", "About ...", Separated}},
 };
 
 }  // namespace

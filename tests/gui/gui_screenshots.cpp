@@ -1,15 +1,15 @@
-// Screenshots of the image detail window and the network setup dialog as a
-// user sees them: a simulated camera on loopback, a real capture, the real
-// (modal) windows. Run it on a display, e.g. under xvfb-run:
+// The pictures of the user guide (docs/pictures) and a few more of windows in
+// hard cases, taken of the real windows against simulated cameras on
+// loopback: the main window after the first search, the dialogs, the image
+// detail window, the date/time and diagnose pages, the event server with
+// pushed plate reads, and the progress box of a slow backup. Run it on a
+// display; scripts/screenshots runs it under Xvfb and keeps the guide's:
 //
 //   xvfb-run -s "-screen 0 1280x1024x24" build/tests/gui_screenshots OUTDIR
+//   build/tests/gui_screenshots --list     (the names it writes, one a line)
 //
-// It writes OUTDIR/image_window.png, image_window_info.png,
-// image_window_scrolled.png and setup_dialog.png, each a grab of the screen
-// while the window is open; server_long_text.png, the message list with a
-// camera's long text; server_picture_too_large.png, the line of a pushed
-// picture beyond the size limit; and backup_progress.png, the progress box of
-// a backup from a camera that answers slowly.
+// Every picture is a grab of one window, not of the screen, so it stays
+// small. It fails when a picture it declares was not written.
 
 #include <QApplication>
 #include <QBuffer>
@@ -17,25 +17,36 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImageWriter>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QPointer>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 #include <QUdpSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <cstdio>
+#include <cstring>
+#include <set>
 #include <string>
 
+#include "UMessageList.h"
 #include "UImage.h"
 #include "UPictureBox.h"
 #include "ULumidor.h"
 #include "UMain.h"
+#include "USelect.h"
 #include "USetup.h"
 #include "USimPorts.h"
 #include "UZudirir.h"
@@ -53,10 +64,51 @@ quint16 FreePort(bool tcp) {
   return probe.localPort();
 }
 
-bool SaveScreen(const QString& file) {
-  const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(file, "PNG");
-  std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "cannot save", qPrintable(file));
+// Every picture this tool writes, in the order it takes them.
+const char* const Pictures[] = {
+    "main_window.png",        "search_one.png",         "select_nic.png",
+    "setup_dialog.png",       "image_window.png",       "image_window_info.png",
+    "image_window_scrolled.png", "datetime_tab.png",    "diagnose_tab.png",
+    "backup_progress.png",    "server_messages.png",    "server_long_text.png",
+    "server_picture_too_large.png",
+};
+
+QString OutFolder;
+std::set<std::string> Written;
+
+// Saves a grab of window as name, which must be one of Pictures; PNG at its
+// strongest compression.
+bool Save(const char* name, QWidget* window) {
+  bool declared = false;
+  for (const char* picture : Pictures) declared = declared || std::strcmp(picture, name) == 0;
+  const QString file = QDir(OutFolder).filePath(QString::fromLatin1(name));
+  const bool saved = declared && window && window->grab().save(file, "PNG", 0);
+  std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : declared ? "cannot save" : "undeclared",
+               qPrintable(file));
+  if (saved) Written.insert(name);
   return saved;
+}
+
+// Runs step on the next modal window once it has had time to draw.
+void OnNextModal(std::function<void(QWidget&)> step) {
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, [poll, step] {
+    QPointer<QWidget> modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    poll->stop();
+    poll->deleteLater();
+    QTimer::singleShot(500, qApp, [modal, step] {
+      if (modal) step(*modal);
+    });
+  });
+  poll->start(50);
+}
+
+// Lets queued work and painting run for ms, or until done says so.
+void Settle(int ms, const std::function<bool()>& done = {}) {
+  QElapsedTimer wait;
+  wait.start();
+  while (wait.elapsed() < ms && !(done && done())) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 // A plate read (serial number, plate, black-and-white picture) whose picture,
@@ -99,15 +151,21 @@ void Later(int ms, std::function<void()> step) { QTimer::singleShot(ms, qApp, st
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (argc > 1 && std::strcmp(argv[1], "--list") == 0) {
+    for (const char* picture : Pictures) std::printf("%s\n", picture);
+    return 0;
+  }
   QApplication app(argc, argv);
-  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+  OutFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+  const QString out = OutFolder;
   QDir().mkpath(out);
 
-  // dozusim takes free ports and says which.
+  // dozusim takes free ports and says which. Its cameras answer backups
+  // slowly, for the progress box.
   QProcess sim;
   sim.setProcessChannelMode(QProcess::MergedChannels);
   sim.start(QStringLiteral(DOZUSIM_PATH),
-            {QStringLiteral("--cameras"), QStringLiteral("1"), QStringLiteral("--quiet"), QStringLiteral("--udp-port"),
+            {QStringLiteral("--cameras"), QStringLiteral("3"), QStringLiteral("--quiet"), QStringLiteral("--udp-port"),
              QStringLiteral("0"), QStringLiteral("--tcp-port"), QStringLiteral("0"),
              QStringLiteral("--http-port"), QStringLiteral("0"), QStringLiteral("--broadcast"),
              QStringLiteral("127.255.255.255"), QStringLiteral("--fault"), QStringLiteral("httpslow=3000")});
@@ -128,26 +186,43 @@ int main(int argc, char* argv[]) {
   zudirir.SetEndpoints(endpoints);
   std::unique_ptr<TFormMain> form = CreateForms(zudirir, nullptr, QDir(out).filePath(QStringLiteral("Lumidor.ini")));
   QSignalSpy ready(form.get(), &TFormMain::Ready);
+  form->resize(1000, 680);
   form->show();
   if (!form->Started() && !ready.wait(10000)) return 1;
-  form->btnGetImageClick(0);
+  form->btnGetImage1->click();
   if (!form->Image1->HasPicture()) {
     std::fprintf(stderr, "no picture captured\n");
     return 1;
   }
+  Settle(500);
+  Save("main_window.png", form.get());
 
-  int failures = 0;
+  // The dialogs, each closed without a change.
+  OnNextModal([](QWidget& box) {
+    if (auto* input = qobject_cast<QInputDialog*>(&box)) input->setTextValue(QStringLiteral("192.168.1.10"));
+    Settle(200);
+    Save("search_one.png", &box);
+    static_cast<QDialog&>(box).reject();
+  });
+  form->btnDiscoverOne->click();
+  OnNextModal([](QWidget& box) {
+    Save("select_nic.png", &box);
+    static_cast<QDialog&>(box).reject();
+  });
+  form->mnuSelectNIC->trigger();
+
   TFormImage& image = *form->FormImage;
-  Later(700, [&] {
-    failures += !SaveScreen(QDir(out).filePath(QStringLiteral("image_window.png")));
+  OnNextModal([&](QWidget&) {
+    Save("image_window.png", &image);
     image.btnShowInfo->click();
     Later(300, [&] {
-      failures += !SaveScreen(QDir(out).filePath(QStringLiteral("image_window_info.png")));
+      Save("image_window_info.png", &image);
       image.btnShowInfo->click();
       // Down to the plate: the strips and the plate move, the boxes stay.
       for (int notch = 0; notch < 22; ++notch) image.FormMouseWheel(-120);
+      image.ScrollBox1->horizontalScrollBar()->setValue(330);
       Later(300, [&] {
-        failures += !SaveScreen(QDir(out).filePath(QStringLiteral("image_window_scrolled.png")));
+        Save("image_window_scrolled.png", &image);
         image.reject();
       });
     });
@@ -155,34 +230,29 @@ int main(int argc, char* argv[]) {
   form->OnImage1DblClick();
 
   TFormSetup& setup = *form->FormSetup;
-  Later(500, [&] {
-    failures += !SaveScreen(QDir(out).filePath(QStringLiteral("setup_dialog.png")));
+  OnNextModal([&](QWidget&) {
+    Save("setup_dialog.png", &setup);
     setup.reject();
   });
   form->OnSetupIPAddr();
 
-  // A camera pushes 200 kB of text: its lines show their start and size.
-  form->resize(1270, 900);
-  const quint16 serverPort = FreePort(true);
-  form->EditServerPort->setText(QString::number(serverPort));
-  form->btnServerStartClick();
-  QTcpSocket camera;
-  camera.connectToHost(QHostAddress::LocalHost, serverPort);
-  if (!camera.waitForConnected(3000)) return 1;
-  std::string text;
-  for (int i = 0; text.size() < 200000; ++i) text += "line " + std::to_string(i) + " of a camera's long text\r\n";
-  camera.write(text.data(), static_cast<qint64>(text.size()));
-  QElapsedTimer wait;
-  wait.start();
-  while (wait.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  failures += !SaveScreen(QDir(out).filePath(QStringLiteral("server_long_text.png")));
-
-  // A plate read whose black-and-white picture announces 20000 x 20000
-  // pixels: listed as a line that says so, not decoded.
-  camera.write(PlateReadAnnouncing(20000, 20000));
-  wait.restart();
-  while (wait.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  failures += !SaveScreen(QDir(out).filePath(QStringLiteral("server_picture_too_large.png")));
+  // The clock, and the diagnose page with the error log and a camera's file.
+  form->PageControlSettings->setCurrentWidget(form->tsDATETIME);
+  form->btnReadDateTime->click();
+  Settle(300);
+  Save("datetime_tab.png", form.get());
+  form->PageControlSettings->setCurrentWidget(form->tsDIAGNOSE);
+  form->btnGetErrors->click();
+  OnNextModal([](QWidget& box) {
+    if (auto* select = qobject_cast<TFormSelect*>(&box)) {
+      const QList<QListWidgetItem*> ini = select->Listbox1->findItems(QStringLiteral("device.ini"), Qt::MatchExactly);
+      if (!ini.isEmpty()) select->Listbox1->setCurrentItem(ini.front());
+      select->accept();
+    }
+  });
+  form->btnReadFile->click();
+  Settle(300);
+  Save("diagnose_tab.png", form.get());
 
   // A backup from a camera that answers after 3 s: the progress box.
   QTimer answerBoxes;
@@ -191,18 +261,72 @@ int main(int argc, char* argv[]) {
     if (auto* save = qobject_cast<QFileDialog*>(modal)) {
       save->selectFile(QDir(out).filePath(QStringLiteral("backup.bin")));
       static_cast<QDialog*>(save)->accept();
-      Later(1500, [&] { failures += !SaveScreen(QDir(out).filePath(QStringLiteral("backup_progress.png"))); });
+      Later(1500, [&] { Save("backup_progress.png", QApplication::activeModalWidget()); });
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       std::printf("%s\n", qPrintable(box->text()));
       box->accept();
     }
   });
   answerBoxes.start(300);
-  form->btnBackupClick();
+  form->btnBackup->click();
   answerBoxes.stop();
+
+  // The event server, with a camera pushing two plate reads.
+  form->PageControlSettings->setCurrentWidget(form->tsSERVER);
+  // The default port, as a user sees it, when it is free.
+  QTcpServer probe;
+  const quint16 serverPort = probe.listen(QHostAddress::Any, 32000) ? 32000 : FreePort(true);
+  probe.close();
+  form->EditServerPort->setText(QString::number(serverPort));
+  form->btnServerStart->click();
+  QProcess pusher;
+  pusher.setProcessChannelMode(QProcess::MergedChannels);
+  pusher.start(QStringLiteral(DOZUSIM_PATH),
+               {QStringLiteral("--cameras"), QStringLiteral("1"), QStringLiteral("--quiet"),
+                QStringLiteral("--udp-port"), QStringLiteral("0"), QStringLiteral("--tcp-port"), QStringLiteral("0"),
+                QStringLiteral("--http-port"), QStringLiteral("0"), QStringLiteral("--first-ip"),
+                QStringLiteral("127.0.0.12"), QStringLiteral("--first-serial"), QStringLiteral("210002"),
+                QStringLiteral("--push"), QStringLiteral("127.0.0.1:%1").arg(serverPort),
+                QStringLiteral("--push-count"), QStringLiteral("2"), QStringLiteral("--push-interval"),
+                QStringLiteral("700")});
+  const TMessageListModel& messages = *form->MessageList;
+  int afterFirst = 0;
+  Settle(8000, [&] {
+    if (afterFirst == 0 && messages.rowCount() > 0) afterFirst = messages.rowCount();
+    return afterFirst > 0 && messages.rowCount() >= 2 * afterFirst;
+  });
+  Settle(500);
+  Save("server_messages.png", form.get());
+  pusher.terminate();
+  pusher.waitForFinished(5000);
+
+  // A camera pushes 200 kB of text: its lines show their start and size.
+  form->resize(1270, 900);
+  form->btnServerClear->click();
+  QTcpSocket camera;
+  camera.connectToHost(QHostAddress::LocalHost, serverPort);
+  if (!camera.waitForConnected(3000)) return 1;
+  std::string text;
+  for (int i = 0; text.size() < 200000; ++i) text += "line " + std::to_string(i) + " of a camera's long text\r\n";
+  camera.write(text.data(), static_cast<qint64>(text.size()));
+  Settle(2000);
+  Save("server_long_text.png", form.get());
+
+  // A plate read whose black-and-white picture announces 20000 x 20000
+  // pixels: listed as a line that says so, not decoded.
+  camera.write(PlateReadAnnouncing(20000, 20000));
+  Settle(1000);
+  Save("server_picture_too_large.png", form.get());
 
   form.reset();
   sim.terminate();
   sim.waitForFinished(5000);
-  return failures == 0 ? 0 : 1;
+  int missing = 0;
+  for (const char* picture : Pictures) {
+    if (Written.count(picture) == 0) {
+      std::fprintf(stderr, "not written: %s\n", picture);
+      ++missing;
+    }
+  }
+  return missing == 0 ? 0 : 1;
 }

@@ -21,6 +21,7 @@
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolBar>
@@ -150,6 +151,7 @@ private slots:
   void picturesBeyondTheLimitAreRefused();
   void doubleClickOnPanesOpensImageWindow();
   void aboutBoxFromHelpMenu();
+  void userGuideOpensInTheBrowser();
   void centreSplitStaysWhereUserPutsIt();
 };
 
@@ -323,7 +325,7 @@ void TestFormMain::menusInTheirOrderWithTheirKeys() {
       {"Search devices\tF5", "Search one specific device", "-", "Setup IP address", "-", "Open with browser", "Ping",
        "Reboot"},
       {"Start server\tF2", "Stop server\tShift+F2", "-", "Clear messages\tCtrl+Del", "Export messages..."},
-      {"About ..."},
+      {"User guide\tF1", "-", "About ..."},
   };
   QCOMPARE(menus, expected);
 }
@@ -824,6 +826,57 @@ void TestFormMain::aboutBoxFromHelpMenu() {
   const std::vector<TPromptCall> opened = rig.Prompts->CallsOf(QStringLiteral("ExecDialog"));
   QCOMPARE(opened.size(), size_t(1));
   QCOMPARE(opened[0].Caption, QStringLiteral("FormAbout"));
+}
+
+// Help > "User guide" finds the page where an installed program has it and
+// hands it to the browser ($BROWSER here: a stand-in that notes what it was
+// given); without a page, or without a browser, the user is told.
+void TestFormMain::userGuideOpensInTheBrowser() {
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  QDir(root.path()).mkpath(QStringLiteral("bin"));
+  QDir(root.path()).mkpath(QStringLiteral("share/doc/lumitools"));
+  const QString page = root.filePath(QStringLiteral("share/doc/lumitools/user-guide.html"));
+  TLumidorRig rig(FreeUdpPort());
+  TFormMain& f = *rig.Form;
+  f.ProgramFolder = root.filePath(QStringLiteral("bin"));
+
+  f.mnuUserGuide->trigger();
+  QCOMPARE(rig.Prompts->TextsOf(QStringLiteral("MessageBox")).size(), 1);
+  const QString missing = rig.Prompts->TextsOf(QStringLiteral("MessageBox")).value(0);
+  QVERIFY2(missing.startsWith(QStringLiteral("Error: the user guide was not found")), qPrintable(missing));
+  QVERIFY2(missing.contains(QStringLiteral("share/doc/lumitools/user-guide.html").replace(QLatin1Char('/'), QDir::separator())),
+           qPrintable(missing));
+
+#ifdef _WIN32
+  QSKIP("Windows shows the page through the shell's \"open\" action, not $BROWSER");
+#else
+  QFile html(page);
+  QVERIFY(html.open(QIODevice::WriteOnly));
+  html.close();
+  const QString noted = root.filePath(QStringLiteral("opened.txt"));
+  const QString browser = root.filePath(QStringLiteral("stand-in browser"));
+  QFile script(browser);
+  QVERIFY(script.open(QIODevice::WriteOnly));
+  script.write(QStringLiteral("#!/bin/sh\nprintf '%s|' \"$@\" > '%1.part' && mv '%1.part' '%1'\n").arg(noted).toUtf8());
+  script.close();
+  script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+  const QByteArray oldBrowser = qgetenv("BROWSER");
+  qputenv("BROWSER", browser.toUtf8());
+  f.mnuUserGuide->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(noted), 5000);
+  QFile opened(noted);
+  QVERIFY(opened.open(QIODevice::ReadOnly));
+  QCOMPARE(QString::fromUtf8(opened.readAll()), page + QLatin1Char('|'));
+  QCOMPARE(rig.Prompts->TextsOf(QStringLiteral("MessageBox")).size(), 1);
+
+  qputenv("BROWSER", root.filePath(QStringLiteral("no such browser")).toUtf8());
+  f.mnuUserGuide->trigger();
+  const QString cannot = rig.Prompts->TextsOf(QStringLiteral("MessageBox")).value(1);
+  if (oldBrowser.isNull()) qunsetenv("BROWSER"); else qputenv("BROWSER", oldBrowser);
+  QVERIFY2(cannot.startsWith(QStringLiteral("Error: cannot start the browser")), qPrintable(cannot));
+  QVERIFY2(cannot.contains(page), qPrintable(cannot));
+#endif
 }
 
 void TestFormMain::centreSplitStaysWhereUserPutsIt() {
