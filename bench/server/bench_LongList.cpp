@@ -8,11 +8,15 @@
 // shaped like the records of a plate read from ten cameras, a thousand per
 // turn of the event loop (the list scrolls once per turn).
 //
-//   bench_longlist [--lines 1000000]
+//   bench_longlist [--lines 1000000] [--shot FILE]
+//
+// --shot saves a picture of the window at the end, scrolled up from the last
+// line with lines come in since ("N new").
 
 #include <QApplication>
 #include <QTabWidget>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdio>
@@ -48,12 +52,15 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   int64_t total = 1000000;
+  QString shot;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--lines") && i + 1 < args.size()) {
       total = args[++i].toLongLong();
+    } else if (args[i] == QLatin1String("--shot") && i + 1 < args.size()) {
+      shot = args[++i];
     } else {
-      std::fprintf(stderr, "usage: bench_longlist [--lines 1000000]\n");
+      std::fprintf(stderr, "usage: bench_longlist [--lines 1000000] [--shot FILE]\n");
       return 2;
     }
   }
@@ -126,6 +133,12 @@ int main(int argc, char** argv) {
   std::printf("memory: %.1f bytes a line in all (RSS growth / lines); stated: %zu bytes of record + 8 of the view's "
               "row + the value's own bytes (here %.1f on average, packed in blocks)\n",
               perLine, TMessageLines::LineBytes, values);
+  if (!shot.isEmpty()) {
+    bar.setValue(bar.maximum() - 40 * view.verticalHeader()->defaultSectionSize());
+    for (int i = 0; i < 37; ++i) f.AddMessageLine("127.0.0.11", "PLATE", "AB" + std::to_string(100 + i) + "CD", 7);
+    QCoreApplication::processEvents();
+    f.grab().save(shot);
+  }
   f.close();
   return 0;
 }

@@ -10,7 +10,9 @@
 // is written and each camera pushes a fixed number, so sent and listed are
 // comparable; the run lasts as long as that takes.
 //
-//   bench_soak --dozusim PATH [--cameras 50] [--minutes 10] [--interval 1000]
+//   bench_soak --dozusim PATH [--cameras 50] [--minutes 10] [--interval 1000] [--shot FILE]
+//
+// --shot saves a picture of the window at the end.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +38,7 @@ struct TOptions {
   int Cameras = 50;
   int Minutes = 10;
   int IntervalMs = 1000;
+  QString Shot;
 };
 
 bool ParseOptions(const QStringList& args, TOptions& o) {
@@ -50,6 +53,8 @@ bool ParseOptions(const QStringList& args, TOptions& o) {
       o.Minutes = args[++i].toInt();
     } else if (a == QLatin1String("--interval") && more) {
       o.IntervalMs = args[++i].toInt();
+    } else if (a == QLatin1String("--shot") && more) {
+      o.Shot = args[++i];
     } else {
       return false;
     }
@@ -70,7 +75,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   TOptions options;
   if (!ParseOptions(app.arguments(), options)) {
-    std::fprintf(stderr, "usage: bench_soak --dozusim PATH [--cameras 50] [--minutes 10] [--interval 1000]\n");
+    std::fprintf(stderr,
+                 "usage: bench_soak --dozusim PATH [--cameras 50] [--minutes 10] [--interval 1000] [--shot FILE]\n");
     return 2;
   }
 
@@ -137,7 +143,7 @@ int main(int argc, char** argv) {
   int64_t longestAll = 0;
   long rssMinute1 = 0, rssLast = 0;
   double linesMinute1 = 0, linesLast = 0;
-  int minute = 0;
+  int minute = 0, lastMinute = 0;
   const int64_t limitMs = int64_t{options.Minutes + 5} * 60000;
   while (doneCount < options.Cameras && sim.state() != QProcess::NotRunning && run.elapsed() < limitMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -151,8 +157,12 @@ int main(int argc, char** argv) {
         rssMinute1 = rss;
         linesMinute1 = lineMiB;
       }
-      rssLast = rss;
-      linesLast = lineMiB;
+      // The minute the run was meant to last, however long the cameras take.
+      if (minute <= options.Minutes) {
+        rssLast = rss;
+        linesLast = lineMiB;
+        lastMinute = minute;
+      }
       std::printf("%6d %10lld %10lld %10d %12lld %12.1f %12.1f\n", minute, static_cast<long long>(sentAll),
                   static_cast<long long>(listedAll), f.MessageList->rowCount(),
                   static_cast<long long>(probe.LongestMs()), static_cast<double>(rss) / 1024.0, lineMiB);
@@ -190,9 +200,13 @@ int main(int argc, char** argv) {
               longestAll < 50 ? "met" : "NOT met");
   std::printf("memory: minute 1 %.1f MiB, minute %d %.1f MiB: %+.1f MiB, of which the lines' own cost %+.1f MiB; "
               "the rest %+.1f MiB = %+.1f%% of minute 1 (goal within 10%%: %s)\n",
-              static_cast<double>(rssMinute1) / 1024.0, minute, static_cast<double>(rssLast) / 1024.0, growth,
+              static_cast<double>(rssMinute1) / 1024.0, lastMinute, static_cast<double>(rssLast) / 1024.0, growth,
               linesLast - linesMinute1, beyondLines, 100.0 * share, std::abs(share) <= 0.10 ? "met" : "NOT met");
   std::printf("the window's per-camera table: %d cameras\n", f.GridServerCameras->rowCount());
+  if (!options.Shot.isEmpty()) {
+    QCoreApplication::processEvents();
+    f.grab().save(options.Shot);
+  }
   f.close();
   return listedAll == sentAll && perCameraEqual && files == 2 * sentAll && sentAll > 0 ? 0 : 1;
 }
