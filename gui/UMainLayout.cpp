@@ -266,7 +266,9 @@ QWidget* TFormMain::CreateServerTab() {
       {tr("Camera"), tr("Reads"), tr("Pictures saved"), tr("Failures"), tr("Last read")});
   GridServerCameras->verticalHeader()->hide();
   GridServerCameras->verticalHeader()->setDefaultSectionSize(GridServerCameras->fontMetrics().height() + 4);
-  GridServerCameras->horizontalHeader()->setStretchLastSection(true);
+  // All five columns in view however narrow the page: no sideways scrolling.
+  GridServerCameras->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  GridServerCameras->horizontalHeader()->setMinimumSectionSize(40);
   GridServerCameras->setEditTriggers(QAbstractItemView::NoEditTriggers);
   GridServerCameras->setSelectionMode(QAbstractItemView::NoSelection);
   GridServerCameras->setShowGrid(false);
