@@ -266,9 +266,12 @@ QWidget* TFormMain::CreateServerTab() {
       {tr("Camera"), tr("Reads"), tr("Pictures saved"), tr("Failures"), tr("Last read")});
   GridServerCameras->verticalHeader()->hide();
   GridServerCameras->verticalHeader()->setDefaultSectionSize(GridServerCameras->fontMetrics().height() + 4);
-  // All five columns in view however narrow the page: no sideways scrolling.
+  // The counts as wide as their titles, the address and the time share the
+  // rest: all five stay in view on a narrow page.
   GridServerCameras->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  GridServerCameras->horizontalHeader()->setMinimumSectionSize(40);
+  for (int column = 1; column <= 3; ++column) {
+    GridServerCameras->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
   GridServerCameras->setEditTriggers(QAbstractItemView::NoEditTriggers);
   GridServerCameras->setSelectionMode(QAbstractItemView::NoSelection);
   GridServerCameras->setShowGrid(false);
