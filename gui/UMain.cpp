@@ -192,6 +192,7 @@ void TFormMain::LoadSettings(const QString& fileName) {
   const TSettings settings = ::LoadSettings(NativePath(fileName));
   EditServerPort->setText(QString::number(settings.Port));
   SaveFolder = settings.SaveFolder;
+  GridDevices->SetShownColumns(ShownColumnsFromSetting(settings.Columns));
 }
 
 void TFormMain::SaveSettings(const QString& fileName) {
@@ -200,6 +201,7 @@ void TFormMain::SaveSettings(const QString& fileName) {
   TSettings settings;
   settings.Port = EditServerPort->text().toInt();
   settings.SaveFolder = SaveFolder;
+  settings.Columns = ShownColumnsSetting(GridDevices->ShownColumns());
   ::SaveSettings(NativePath(fileName), settings);
 }
 
@@ -212,6 +214,7 @@ void TFormMain::UpdateControls() {
   state.Image1HasPicture = Image1->HasPicture();
   state.Image2HasPicture = Image2->HasPicture();
   state.LastReadFile = LastReadFile;
+  state.ListedRows = GridDevices->RowCount();
   const TControlFlags flags = ControlRules(state);
 
   PageControlSettings->setTabVisible(PageControlSettings->indexOf(tsDATETIME), flags.tsDATETIMEVisible);

@@ -6,6 +6,8 @@
 //   UMainCommandTable.cpp the commands: toolbar, menus, context menu, keys,
 //                         their handlers and enabling flags, one row each
 //   UMainSearch.cpp       device search, the device list, the interface choice
+//   UMainSite.cpp         the list as a whole: search feedback, columns and
+//                         filter, export, the PC's time on every camera
 //   UMainDispatch.cpp     the reply dispatcher HandleReply
 //   UMainServer.cpp       the event server's commands and what the window
 //                         shows of it (the server itself: UEventServer)
@@ -163,6 +165,9 @@ public:
   // Device commands, also used by the dialogs. They run an exchange of their
   // own, so the caller holds TExchangeLock (the handlers do).
   bool SetDateTime(const std::string& host, TDateTime value);
+  // The request of SetDateTime without the box that tells its outcome: the
+  // reply's Status (0: set). Network errors escape.
+  uint32_t SendDateTime(const std::string& host, TDateTime value);
   bool RebootDevice(const std::string& host, const std::string& mac);
   bool ReadDeviceFile(const std::string& host, const std::string& mac, const std::string& fileName);
   // One backup attempt on a thread of its own, with a progress box and
@@ -240,6 +245,16 @@ public:
   void GridDevicesSelectCell(int column, int row);
   void OnSetupIPAddr();
   void mnuSelectNICClick();
+  // the list as a whole
+  void mnuExportDevicesClick();
+  void mnuSetSiteTimeClick();
+  void FocusFilter();
+  void EditFilterChange();
+  void GridDevicesColumnsChange();
+  // The status bar's panel 0 while a search listens and after it.
+  void ShowSearchStatus();
+  // The rows the list shows, every column, as the export writes them.
+  std::vector<std::vector<std::string>> DeviceListRecords() const;
   // event server
   void btnServerStartClick();
   void btnServerStopClick();
@@ -285,6 +300,8 @@ public:
   QToolButton* tbnServerStop;
 
   QWidget* PanelMain;
+  QWidget* PanelDevices;  // the filter box above the list
+  QLineEdit* EditFilter;
   TDeviceGrid* GridDevices;
   QSplitter* SplitterTop;
   QWidget* PanelBottom;
@@ -352,16 +369,19 @@ public:
 
   QMenu* mnuFile;
   QAction* mnuFileOpen;
+  QAction* mnuExportDevices;
   QAction* mnuExit;
   QMenu* mnuOptions;
   QAction* mnuSelectNIC;
   QMenu* mnuDevice;
   QAction* mnuDiscover;
   QAction* mnuDiscoverOne;
+  QAction* mnuGetImage;
   QAction* mnuSetupIP;
   QAction* mnuWebConfig;
   QAction* mnuPing;
   QAction* mnuReboot;
+  QAction* mnuSetSiteTime;
   QMenu* mnuServer;
   QAction* mnuServerStart;
   QAction* mnuServerStop;
@@ -462,6 +482,7 @@ private:
   std::unique_ptr<TPrompts> Prompts_;
   QString SettingsFile_;
   bool ExchangeActive = false;
+  bool Searching_ = false;
   bool Shown_ = false;
   bool Started_ = false;
   bool Closed_ = false;

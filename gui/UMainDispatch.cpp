@@ -10,6 +10,7 @@
 #include "UDateTime.h"
 #include "UErrors.h"
 #include "UDeviceRecord.h"
+#include "UDeviceStatus.h"
 #include "UEventServer.h"
 #include "UHandleZudirir.h"
 #include "UImageInfo.h"
@@ -53,6 +54,7 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
   // What the message tells about a camera is gathered in a record of its
   // own: CurrentDevice is the selected camera and stays that camera's.
   TDeviceInfo reported;
+  TDeviceStatus status;  // what only the list shows
   WalkPayload(payload, header.PayloadSize, [&](const TZudirirParam& param) {
     TNamedParam named = NameParam(param, TParamTool::TestTool);
     uint64_t valueBytes = param.HeldLength();
@@ -105,6 +107,7 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
       }
     } else {
       StoreDeviceParam(param, named, reported);
+      StoreStatusParam(param, status);
       // The clock reading of "Read" arrives this way.
       if (param.Id == PARAM_TIME) CurrentDevice.DeviceTime = reported.DeviceTime;
     }
@@ -112,7 +115,7 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
   });
 
   // The camera's row, by its serial number, or a new one.
-  if (header.MsgNumber == MSG_DEVICE_INFO) GridDevices->WriteRow(reported);
+  if (header.MsgNumber == MSG_DEVICE_INFO) GridDevices->WriteRow(reported, status);
   return true;
 }
 

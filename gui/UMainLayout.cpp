@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -98,10 +99,21 @@ void TFormMain::CreateLayout() {
   SplitterTop = NewSplitter(Qt::Vertical, PanelMain, "SplitterTop", 10);
   mainLayout->addWidget(SplitterTop);
 
-  GridDevices = new TDeviceGrid(SplitterTop);
+  // The list with its filter box above it, for sites with hundreds of cameras.
+  PanelDevices = NewPanel(SplitterTop, "PanelDevices");
+  auto* devicesLayout = new QVBoxLayout(PanelDevices);
+  devicesLayout->setContentsMargins(0, 0, 0, 0);
+  devicesLayout->setSpacing(4);
+  EditFilter = new QLineEdit(PanelDevices);
+  EditFilter->setObjectName(QStringLiteral("EditFilter"));
+  EditFilter->setPlaceholderText(tr("Filter: text in any column (Ctrl+F)"));
+  EditFilter->setClearButtonEnabled(true);
+  devicesLayout->addWidget(EditFilter);
+  GridDevices = new TDeviceGrid(PanelDevices);
   GridDevices->setObjectName(QStringLiteral("GridDevices"));
   GridDevices->setContextMenuPolicy(Qt::CustomContextMenu);
-  SplitterTop->addWidget(GridDevices);
+  devicesLayout->addWidget(GridDevices, 1);
+  SplitterTop->addWidget(PanelDevices);
 
   PanelBottom = NewPanel(SplitterTop, "PanelBottom");
   auto* bottomLayout = new QHBoxLayout(PanelBottom);
@@ -109,7 +121,7 @@ void TFormMain::CreateLayout() {
   SplitterTop->addWidget(PanelBottom);
   SplitterTop->setStretchFactor(0, 0);
   SplitterTop->setStretchFactor(1, 1);
-  SplitterTop->setSizes({120, 440});
+  SplitterTop->setSizes({150, 410});
 
   SplitterCenter = NewSplitter(Qt::Horizontal, PanelBottom, "SplitterCenter", 10);
   bottomLayout->addWidget(SplitterCenter);
@@ -412,6 +424,14 @@ void TFormMain::ConnectHandlers() {
   connect(GridDevices, &TDeviceGrid::SelectCell, this,
           [this](int column, int row) { Handle([&] { GridDevicesSelectCell(column, row); }); });
   On(GridDevices, &TDeviceGrid::DoubleClick, &TFormMain::OnSetupIPAddr);
+  On(GridDevices, &TDeviceGrid::ColumnsChanged, &TFormMain::GridDevicesColumnsChange);
+  On(EditFilter, &QLineEdit::textChanged, &TFormMain::EditFilterChange);
+  // Down from the filter box goes on into the list.
+  connect(EditFilter, &QLineEdit::returnPressed, GridDevices, [this] { GridDevices->setFocus(); });
+  // A row that arrives while a search listens is counted at once.
+  connect(GridDevices->Rows, &QAbstractItemModel::rowsInserted, this, [this] {
+    if (Searching_) ShowSearchStatus();
+  });
   connect(GridDevices, &QWidget::customContextMenuRequested, this, &TFormMain::ShowGridPopup);
 
   On(Image1, &TPictureBox::doubleClicked, &TFormMain::OnImage1DblClick);

@@ -122,8 +122,12 @@ void TFormMain::btnWritePCDateTimeClick() {
   SetDateTime(device.Host, now);
 }
 
+uint32_t TFormMain::SendDateTime(const std::string& host, TDateTime value) {
+  return CommandTcp("set date/time", host, BuildSetDateTime(value));
+}
+
 bool TFormMain::SetDateTime(const std::string& host, TDateTime value) {
-  const uint32_t status = CommandTcp("set date/time", host, BuildSetDateTime(value));
+  const uint32_t status = SendDateTime(host, value);
   if (status == 0) {
     Prompts().Information(tr("Date and time have been changed"));
     return true;

@@ -24,6 +24,21 @@ void TFormMain::SearchDevices(const std::string& address) {
   // Emptying the list removes the selection, which disables the device
   // commands for the wait (the list's selection event updates the controls).
   GridDevices->ClearRows();
+  // The rows' addresses are judged against the subnets of the PC as it is now.
+  std::vector<TInterfaceEntry> entries;
+  if (!ReadInterfaceEntries(entries)) entries.clear();
+  GridDevices->SetSubnets(SubnetsOf(entries));
+  // The status bar counts the rows as they arrive, and says how it ended.
+  Searching_ = true;
+  ShowSearchStatus();
+  struct TEnd {
+    TFormMain& Form;
+    ~TEnd() {
+      Form.Searching_ = false;
+      Form.GridDevices->RefreshMarks();
+      Form.ShowSearchStatus();
+    }
+  } end{*this};
   const uint8_t* reply = nullptr;
   // The result does not matter: no answer simply leaves the list empty.
   CommandUdp("search devices", address, std::string(), BuildDeviceInfo(), reply, WAIT_DEVICE_SEARCH);

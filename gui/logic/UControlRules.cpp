@@ -23,5 +23,6 @@ TControlFlags ControlRules(const TControlState& s) {
   f.GridPopupMenu = one;
   f.ServerStartEnabled = !s.ServerActive;
   f.ServerStopEnabled = s.ServerActive;
+  f.ListEnabled = s.ListedRows > 0;
   return f;
 }

@@ -11,6 +11,7 @@ struct TControlState {
   bool Image1HasPicture = false;
   bool Image2HasPicture = false;
   std::string LastReadFile;     // device file last chosen under "Read file"
+  int ListedRows = 0;           // rows the device list shows
 };
 
 // One flag per control (or group of twins) that the rules touch; every other
@@ -47,6 +48,8 @@ struct TControlFlags {
   bool ServerStartEnabled = false;
   // btnServerStop, tbnServerStop, mnuServerStop.
   bool ServerStopEnabled = false;
+  // What acts on the whole list: mnuExportDevices, mnuSetSiteTime.
+  bool ListEnabled = false;
 
   bool operator==(const TControlFlags&) const = default;
 };

@@ -41,6 +41,7 @@ TSettings ParseSettings(const std::vector<std::string>& lines) {
   TSettings s;
   s.Port = ini.ReadInteger(Section, "port", DefaultServerPort, TIntSyntax::DollarOr0x);
   s.SaveFolder = ini.ReadString(Section, "path");
+  s.Columns = ini.ReadString(Section, "columns");
   return s;
 }
 
@@ -48,6 +49,7 @@ std::vector<std::string> RenderSettings(const std::vector<std::string>& existing
   TIniText ini(existing);
   ini.WriteInteger(Section, "port", settings.Port);
   ini.WriteString(Section, "path", settings.SaveFolder);
+  if (!settings.Columns.empty()) ini.WriteString(Section, "columns", settings.Columns);
   return ini.Render();
 }
 

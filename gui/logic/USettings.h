@@ -2,8 +2,10 @@
 // The test tool's settings file: INI text beside the program, named like the
 // program file with ".ini" (Lumidor.exe has Lumidor.ini), one section
 // "options" with "port" (event server port, default 32000) and "path" (the
-// folder for saved pictures, default empty). Read once at start, written once
-// at close; other keys and sections in the file are kept.
+// folder for saved pictures, default empty), and "columns" (the device list's
+// columns shown, their headers joined by ","; missing: the list's own choice).
+// Read once at start, written once at close; other keys and sections in the
+// file are kept.
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +17,7 @@ inline constexpr int32_t DefaultServerPort = 32000;
 struct TSettings {
   int32_t Port = DefaultServerPort;
   std::string SaveFolder;
+  std::string Columns;  // empty: not set, and not written
   bool operator==(const TSettings&) const = default;
 };
 
@@ -25,7 +28,8 @@ std::string SettingsFileName(const std::string& programFile);
 // From the file's lines: "port" in decimal (optional sign) or hexadecimal
 // with "0x" or "$", else the default; "path" as it stands.
 TSettings ParseSettings(const std::vector<std::string>& lines);
-// The file's lines with "port" and "path" set; everything else stays.
+// The file's lines with "port" and "path" set, and "columns" when it is not
+// empty; everything else stays.
 std::vector<std::string> RenderSettings(const std::vector<std::string>& existing, const TSettings& settings);
 
 // A missing or unreadable file reads as all defaults.

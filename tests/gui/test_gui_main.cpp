@@ -268,8 +268,9 @@ void TestFormMain::layoutNamesEveryControl() {
   QCOMPARE(f.ImgList1.size(), 9);
   for (const QPixmap& picture : f.ImgList1) QCOMPARE(picture.size(), QSize(64, 32));
 
-  const QStringList headers = {"SN", "DHCP", "IP address", "Netmask", "Gateway", "MAC address", "Hostname", "Description"};
-  const bool shown[] = {true, false, true, false, false, true, true, true};
+  const QStringList headers = {"SN",       "DHCP",        "IP address", "Netmask",  "Gateway",     "MAC address",
+                               "Hostname", "Description", "Firmware",   "Board",    "Temperature", "Uptime"};
+  const bool shown[] = {true, false, true, false, false, true, true, true, false, false, false, false};
   for (int c = 0; c < DeviceColumnCount; ++c) {
     QCOMPARE(f.GridDevices->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
     QCOMPARE(!f.GridDevices->isColumnHidden(c), shown[c]);
@@ -320,12 +321,12 @@ void TestFormMain::menusInTheirOrderWithTheirKeys() {
   }
   QCOMPARE(bar, (QStringList{"&File", "&Options", "&Device", "&Server", "&Help"}));
   const QList<QStringList> expected = {
-      {"&Open", "-", "E&xit"},
-      {"Select network interface"},
-      {"Search devices\tF5", "Search one specific device", "-", "Setup IP address", "-", "Open with browser", "Ping",
-       "Reboot"},
-      {"Start server\tF2", "Stop server\tShift+F2", "-", "Clear messages\tCtrl+Del", "Export messages..."},
-      {"User guide\tF1", "-", "About ..."},
+      {"&Open", "&Export device list...", "-", "E&xit"},
+      {"Select &network interface"},
+      {"&Search devices\tF5", "Search &one specific device", "-", "&Capture image", "-", "Setup &IP address", "-",
+       "Open with &browser", "&Ping", "&Reboot", "-", "Set PC &time on all listed cameras..."},
+      {"&Start server\tF2", "S&top server\tShift+F2", "-", "&Clear messages\tCtrl+Del", "&Export messages..."},
+      {"&User guide\tF1", "-", "&About ..."},
   };
   QCOMPARE(menus, expected);
 }

@@ -50,9 +50,11 @@ QStringList SimOptions() {
 }
 
 // A row as the list shows it, every column, DHCP as 0 or 1.
+// What a row says of the camera's identity and network; the state columns
+// (temperature, uptime, ...) change on their own.
 QStringList RowTexts(const TDeviceGrid& grid, int row) {
   QStringList cells;
-  for (int c = 0; c < DeviceColumnCount; ++c) {
+  for (int c = 0; c <= colDESCRIPTION; ++c) {
     cells.append(c == colDHCP ? QString::number(grid.Checked(row)) : grid.Cell(c, row));
   }
   return cells;

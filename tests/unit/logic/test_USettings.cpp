@@ -33,14 +33,15 @@ TEST(Settings, PortAndPathWithDefaults) {
     Lines file;
     TSettings expected;
   } cases[] = {
-      {"no file", {}, {32000, ""}},
-      {"hexadecimal with 0x", {"[options]", "port=0x7D01"}, {32001, ""}},
-      {"hexadecimal with $", {"[Options]", "PORT = $7D02", "path = C:\\pics "}, {32002, "C:\\pics"}},
-      {"not a number", {"[options]", "port=thirty", "path=/srv/pics"}, {32000, "/srv/pics"}},
-      {"fraction is not a number", {"[options]", "port=80.5"}, {32000, ""}},
-      {"sign", {"[options]", "port=+8080"}, {8080, ""}},
-      {"other section does not count", {"[other]", "port=1", "[options]"}, {32000, ""}},
-      {"later key wins", {"[options]", "port=1", "port=2"}, {2, ""}},
+      {"no file", {}, {32000, "", ""}},
+      {"hexadecimal with 0x", {"[options]", "port=0x7D01"}, {32001, "", ""}},
+      {"hexadecimal with $", {"[Options]", "PORT = $7D02", "path = C:\\pics "}, {32002, "C:\\pics", ""}},
+      {"not a number", {"[options]", "port=thirty", "path=/srv/pics"}, {32000, "/srv/pics", ""}},
+      {"fraction is not a number", {"[options]", "port=80.5"}, {32000, "", ""}},
+      {"sign", {"[options]", "port=+8080"}, {8080, "", ""}},
+      {"other section does not count", {"[other]", "port=1", "[options]"}, {32000, "", ""}},
+      {"later key wins", {"[options]", "port=1", "port=2"}, {2, "", ""}},
+      {"columns shown", {"[options]", "columns=SN,Uptime"}, {32000, "", "SN,Uptime"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -50,8 +51,11 @@ TEST(Settings, PortAndPathWithDefaults) {
 
 TEST(Settings, RenderKeepsEverythingElse) {
   EXPECT_EQ(RenderSettings({}, {}), (Lines{"[options]", "port=32000", "path=", ""}));
-  EXPECT_EQ(RenderSettings({"[view]", "zoom=2", "[options]", "Path=old", "extra=1"}, {4000, "/pics"}),
+  EXPECT_EQ(RenderSettings({"[view]", "zoom=2", "[options]", "Path=old", "extra=1"}, {4000, "/pics", ""}),
             (Lines{"[view]", "zoom=2", "", "[options]", "path=/pics", "extra=1", "port=4000", ""}));
+  // The columns are written once chosen, in place of what was there.
+  EXPECT_EQ(RenderSettings({"[options]", "columns=SN"}, {1, "", "SN,Board"}),
+            (Lines{"[options]", "columns=SN,Board", "port=1", "path=", ""}));
 }
 
 // The settings file ends its lines as text files do on the platform: CR LF on Windows.
