@@ -69,6 +69,8 @@ TEventServer::TEventServer(QObject* parent, TServerInbox::TClock clock)
   connect(TcpServerTimer, &QTimer::timeout, this, [this] { Guard([this] { TcpServerTimerTimer(); }); });
   connect(ProcessTimer_, &QTimer::timeout, this, [this] { Guard([this] { ProcessServerData(); }); });
   connect(MemoryTimer_, &QTimer::timeout, this, [] { ReturnFreedMemory(); });
+  Decoder_ = new TPictureDecoder(this);
+  connect(Decoder_, &TPictureDecoder::decoded, this, [this] { QueueProcessing(); });
 }
 
 // Connections still open report their end as they are deleted with the
@@ -187,12 +189,46 @@ void TEventServer::TCPServer1Execute(QTcpSocket* connection) {
               static_cast<size_t>(bytes.size()));
   CloseGivenUp();
   emit received(peer);
+  DecodeAheadOfListing();
   QueueProcessing();
   ArmDropTimer();
 }
 
+const TDecodedPicture* TEventServer::PreparedPicture(size_t offset) const {
+  if (!Listing_) return nullptr;
+  const auto it = Listing_->find(offset);
+  return it == Listing_->end() ? nullptr : &it->second;
+}
+
+void TEventServer::DecodeAheadOfListing() {
+  size_t pending = Decoder_->Jobs();
+  for (const TServerEvent& event : Inbox_.Queue()) {
+    if (pending >= DecodeAhead) break;
+    if (event.Serial <= ExaminedThrough_) continue;
+    ExaminedThrough_ = event.Serial;
+    if (event.Kind == TServerEventKind::Message && TPictureDecoder::HasPictures(event.Bytes)) {
+      Decoder_->Submit(event.Serial, event.Bytes);
+      ++pending;
+    }
+  }
+}
+
+// A message waits for its pictures; the decoder's "done" brings the next turn.
 void TEventServer::ProcessServerData() {
-  Inbox_.ListTurn([this](const TServerEvent& event) { emit arrived(event); });
+  DecodeAheadOfListing();
+  Inbox_.ListTurn(
+      [this](const TServerEvent& event) {
+        Listing_ = Decoder_->Take(event.Serial);
+        struct TDone {
+          TEventServer& Server;
+          ~TDone() {
+            Server.Listing_.reset();
+            Server.DecodeAheadOfListing();
+          }
+        } done{*this};
+        emit arrived(event);
+      },
+      [this](const TServerEvent& event) { return event.Serial <= ExaminedThrough_ && !Decoder_->Pending(event.Serial); });
   // Connections left unread while the queue was full are read now.
   if (!Inbox_.Full()) {
     for (QTcpSocket* connection : Connections(*TCPServer1)) {

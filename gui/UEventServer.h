@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "UPictureDecoder.h"
 #include "UServerInbox.h"
 
 class QTcpServer;
@@ -44,6 +45,13 @@ public:
 
   TServerInbox& Inbox() { return Inbox_; }
   TServerCollector& Collector() { return Inbox_.Collector(); }
+
+  // While a message is being listed: its pictures as decoded ahead, by the
+  // offset of their record in it (null: none decoded, decode them now).
+  const TDecodedPicture* PreparedPicture(size_t offset) const;
+  // Messages whose pictures are decoded ahead of their listing; each holds
+  // its decoded pixels until it is listed.
+  static constexpr size_t DecodeAhead = 4;
 
   // How much a connection reads in one go (Qt's buffer of the socket).
   static constexpr qint64 ReadChunk = 64 * 1024;
@@ -74,8 +82,13 @@ private:
   void CloseGivenUp();
   void DropConnection(QTcpSocket* connection);
   void QueueMemoryReturn();
+  // Hands the next queued messages with pictures to the decoder.
+  void DecodeAheadOfListing();
 
   TServerInbox Inbox_;
+  TPictureDecoder* Decoder_;
+  uint64_t ExaminedThrough_ = 0;  // queued events looked at for pictures
+  std::shared_ptr<const TDecodedPictures> Listing_;
   TConnectionId LastId_ = 0;
   QTimer* ProcessTimer_;
   QTimer* MemoryTimer_;

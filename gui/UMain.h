@@ -41,10 +41,12 @@
 #include <vector>
 
 #include "UBackupDownload.h"
+#include "UCameraCounters.h"
 #include "UCameraId.h"
 #include "UDateTime.h"
 #include "UDesktop.h"
 #include "UDeviceGrid.h"
+#include "UNumberedName.h"
 #include "UNIC.h"
 #include "UPrompts.h"
 #include "UTypes.h"
@@ -64,8 +66,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class QTimeEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTableWidget;
 class QWidget;
 class TEventServer;
 class TFormAbout;
@@ -74,6 +75,8 @@ class TFormPassword;
 class TFormSelect;
 class TFormSetup;
 class TFormZudirir;
+class TMessageListModel;
+class TMessageListView;
 struct TControlFlags;
 struct TServerEvent;
 struct TZudirirMsg;
@@ -144,7 +147,12 @@ public:
   // The picture pane of an image kind (0 black-and-white, 1 colour).
   TPictureBox* PicturePane(int kind);
   void ShowPicture(int kind, const TJpegPicture& picture, bool allowEdit, bool allowCapture);
+  void ShowPicture(int kind, const QImage& image, std::vector<uint8_t> bytes, bool allowEdit, bool allowCapture);
   void SaveImageToFolder(const TPictureBox& picture, const std::string& fileName);
+  // Saves a pushed picture under fileName or, when that name is taken, the
+  // first free name with a counter (NumberedName); returns the name used.
+  // Failures throw EFileError.
+  std::string SaveNewPicture(const TPictureBox& picture, const std::string& fileName);
   void ShowErrorReport(const uint8_t* payload, uint32_t length);
   void ShowFileContents(const uint8_t* payload, uint32_t length);
   void ShowFileList(const uint8_t* payload, uint32_t length);
@@ -192,7 +200,12 @@ public:
   void AddMessageLine(const std::string& from, const std::string& type, const std::string& value,
                       uint64_t valueBytes);
   // The whole value of a message-list line, however it is shown.
-  static QString MessageLineValue(const QTreeWidgetItem& line);
+  QString MessageLineValue(int row) const;
+  // What each camera that pushed has delivered; shown in GridServerCameras.
+  TCameraCounters ServerCounters;
+  void ShowServerCounters();
+  // The message list as CSV: a header and every line, values whole.
+  void ExportMessages(const QString& fileName);
 
   // One exchange at a time: the protocol component has one socket per
   // transport and one reply buffer, and a UDP wait keeps the window's events
@@ -271,6 +284,7 @@ public:
   void btnSaveImageClick(int kind);
   void ListViewMsgRxDblClick();
   void popCopyValueClick();
+  void mnuServerExportClick();
 
   // ---- Controls.
   QToolBar* ToolBar1;
@@ -318,8 +332,13 @@ public:
   QPushButton* btnServerClear;
   QCheckBox* chkServerSaveImages;
   QLabel* lblServerSaveImages;
-  QTreeWidget* ListViewMsgRx;
+  QSplitter* SplitterServer;
+  QTableWidget* GridServerCameras;
+  QTimer* ServerCountersTimer;
+  TMessageListModel* MessageList;
+  TMessageListView* ListViewMsgRx;
   QAction* popCopyValue;
+  QAction* popExportMessages;
   QLabel* lblServerStatus;
   QWidget* tsDATETIME;
   QGroupBox* grpSetupDateTime;
@@ -367,6 +386,7 @@ public:
   QAction* mnuServerStart;
   QAction* mnuServerStop;
   QAction* Clearmessages1;
+  QAction* mnuServerExport;
   QMenu* mnuHelp;
   QAction* mnuUserGuide;
   QAction* mnuAbout;
@@ -456,6 +476,7 @@ private:
     QPushButton* Button = nullptr;
   };
   std::vector<TCommandControls> CommandControls_;
+  TNameCounters PictureNames_;  // where to look for a free name of a saved picture
 
   TFormZudirir& Zudirir_;
   std::unique_ptr<TPrompts> Prompts_;

@@ -62,8 +62,13 @@ void TFormMain::ShowImageInfo(TPictureBox* picture, TImageInfo& info, QPlainText
 // A camera's picture into its pane (0 black-and-white, 1 colour), with its
 // information read from the bytes as received.
 void TFormMain::ShowPicture(int kind, const TJpegPicture& picture, bool allowEdit, bool allowCapture) {
+  ShowPicture(kind, JpegToQImage(picture), picture.Bytes, allowEdit, allowCapture);
+}
+
+void TFormMain::ShowPicture(int kind, const QImage& image, std::vector<uint8_t> bytes, bool allowEdit,
+                            bool allowCapture) {
   TPictureBox* pane = PicturePane(kind);
-  pane->SetPicture(JpegToQImage(picture), picture.Bytes);
+  pane->SetPicture(image, std::move(bytes));
   if (kind == 0) {
     ShowImageInfo(Image1, ImageInfo1, MemoInfo1, allowEdit, allowCapture);
   } else {

@@ -170,6 +170,8 @@ const TCommand Commands[] = {
      .Menu = {M::Server, &F::Clearmessages1, "Clearmessages1", "&Clear messages", Separated},
      .Button = &F::btnServerClear,
      .Key = Qt::CTRL | Qt::Key_Delete},
+    {.Handler = &F::mnuServerExportClick,
+     .Menu = {M::Server, &F::mnuServerExport, "mnuServerExport", "&Export messages..."}},
 
     {.Handler = &F::mnuUserGuideClick,
      .Menu = {M::Help, &F::mnuUserGuide, "mnuUserGuide", "&User guide"},

@@ -11,6 +11,7 @@
 #include "UErrors.h"
 #include "UDeviceRecord.h"
 #include "UDeviceStatus.h"
+#include "UEventServer.h"
 #include "UHandleZudirir.h"
 #include "UImageInfo.h"
 #include "UMain.h"
@@ -49,6 +50,7 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
   }
 
   const bool transit = header.MsgNumber == MSG_TRANSIT;
+  if (transit) ServerCounters.Read(PeerAddress, Now());
   // What the message tells about a camera is gathered in a record of its
   // own: CurrentDevice is the selected camera and stays that camera's.
   TDeviceInfo reported;
@@ -65,18 +67,42 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
     } else if (param.Id == PARAM_TRANSIT_IMAGE_BW || param.Id == PARAM_TRANSIT_IMAGE_COL) {
       const int kind = param.Id == PARAM_TRANSIT_IMAGE_BW ? 0 : 1;
       TJpegPicture picture;
+      QImage decoded;  // when the event server decoded it ahead
       try {
-        picture = ParamImage(param);
+        if (const TDecodedPicture* ready = Server->PreparedPicture(static_cast<size_t>(param.Value - reply))) {
+          if (ready->Error) std::rethrow_exception(ready->Error);
+          decoded = ready->Image;
+          picture.Bytes = ready->Bytes;
+          picture.Width = decoded.width();
+          picture.Height = decoded.height();
+        } else {
+          picture = ParamImage(param);
+        }
       } catch (const EPictureTooLarge& error) {
         // Listed, neither shown nor saved; the rest of the message goes on.
         named.Value = error.what();
         valueBytes = named.Value.size();
+        ServerCounters.Failed(PeerAddress);
       }
-      if (!picture.Empty()) ShowPicture(kind, picture, false, true);
+      if (!picture.Empty()) {
+        if (decoded.isNull()) {
+          ShowPicture(kind, picture, false, true);
+        } else {
+          ShowPicture(kind, decoded, std::move(picture.Bytes), false, true);
+        }
+      }
       if (!picture.Empty() && SaveImages) {
-        named.Value = ImageFileName(kind == 0 ? ImageInfo1 : ImageInfo2, kind == 0 ? "_BW" : "_COL", SaveFolder,
-                                    Now());
-        SaveImageToFolder(*PicturePane(kind), named.Value);
+        const std::string name =
+            ImageFileName(kind == 0 ? ImageInfo1 : ImageInfo2, kind == 0 ? "_BW" : "_COL", SaveFolder, Now());
+        // A picture that cannot be saved says so in its line, and the rest of
+        // the message is still listed.
+        try {
+          named.Value = SaveNewPicture(*PicturePane(kind), name);
+          ServerCounters.PictureSaved(PeerAddress);
+        } catch (const std::exception& error) {
+          named.Value = std::string("Error: picture not saved: ") + error.what();
+          ServerCounters.Failed(PeerAddress);
+        }
         valueBytes = named.Value.size();  // the line shows the file's name
       }
     } else {

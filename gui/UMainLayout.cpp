@@ -24,11 +24,12 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "UEventServer.h"
 #include "UMain.h"
+#include "UMessageList.h"
 #include "UPictureBox.h"
 #include "UToolbarPictures.h"
 
@@ -267,32 +268,55 @@ QWidget* TFormMain::CreateServerTab() {
   grid->addLayout(row2, 1, 0);
   layout->addWidget(PanelServer);
 
-  ListViewMsgRx = new QTreeWidget(tab);
+  // What each camera that pushed has delivered, above the lines themselves.
+  SplitterServer = new QSplitter(Qt::Vertical, tab);
+  SplitterServer->setObjectName(QStringLiteral("SplitterServer"));
+  SplitterServer->setChildrenCollapsible(false);
+  GridServerCameras = new QTableWidget(0, 5, SplitterServer);
+  GridServerCameras->setObjectName(QStringLiteral("GridServerCameras"));
+  GridServerCameras->setHorizontalHeaderLabels(
+      {tr("Camera"), tr("Reads"), tr("Pictures saved"), tr("Failures"), tr("Last read")});
+  GridServerCameras->verticalHeader()->hide();
+  GridServerCameras->verticalHeader()->setDefaultSectionSize(GridServerCameras->fontMetrics().height() + 4);
+  // The counts as wide as their titles, the address and the time share the
+  // rest: all five stay in view on a narrow page.
+  GridServerCameras->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  for (int column = 1; column <= 3; ++column) {
+    GridServerCameras->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+  GridServerCameras->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  GridServerCameras->setSelectionMode(QAbstractItemView::NoSelection);
+  GridServerCameras->setShowGrid(false);
+  GridServerCameras->setAlternatingRowColors(true);
+  GridServerCameras->setMinimumHeight(GridServerCameras->horizontalHeader()->sizeHint().height() +
+                                      GridServerCameras->verticalHeader()->defaultSectionSize() + 4);
+
+  MessageList = new TMessageListModel(this);
+  ListViewMsgRx = new TMessageListView(SplitterServer);
   ListViewMsgRx->setObjectName(QStringLiteral("ListViewMsgRx"));
-  ListViewMsgRx->setColumnCount(4);
-  ListViewMsgRx->setHeaderLabels({tr("Time"), tr("From"), tr("Type"), tr("Value")});
-  ListViewMsgRx->setRootIsDecorated(false);
-  ListViewMsgRx->setUniformRowHeights(true);
-  ListViewMsgRx->setAlternatingRowColors(true);
-  ListViewMsgRx->setSelectionBehavior(QAbstractItemView::SelectRows);
-  ListViewMsgRx->setSelectionMode(QAbstractItemView::SingleSelection);
-  ListViewMsgRx->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ListViewMsgRx->header()->setSectionsClickable(false);
-  ListViewMsgRx->header()->setStretchLastSection(true);
+  ListViewMsgRx->setModel(MessageList);
   ListViewMsgRx->setColumnWidth(0, 90);
   ListViewMsgRx->setColumnWidth(1, 90);
   ListViewMsgRx->setColumnWidth(2, 120);
-  // A shortened value ends with its size, and a picture's file name matters
-  // most at its end: both stay in view when a narrow column cuts the middle.
-  ListViewMsgRx->setTextElideMode(Qt::ElideMiddle);
   // Long values are shown shortened; this copies the whole of one.
   popCopyValue = new QAction(tr("Copy value"), ListViewMsgRx);
   popCopyValue->setObjectName(QStringLiteral("popCopyValue"));
   popCopyValue->setShortcut(QKeySequence::Copy);
   popCopyValue->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   ListViewMsgRx->addAction(popCopyValue);
+  popExportMessages = new QAction(tr("Export messages..."), ListViewMsgRx);
+  popExportMessages->setObjectName(QStringLiteral("popExportMessages"));
+  ListViewMsgRx->addAction(popExportMessages);
   ListViewMsgRx->setContextMenuPolicy(Qt::ActionsContextMenu);
-  layout->addWidget(ListViewMsgRx, 1);
+  SplitterServer->addWidget(GridServerCameras);
+  SplitterServer->addWidget(ListViewMsgRx);
+  SplitterServer->setStretchFactor(0, 0);
+  SplitterServer->setStretchFactor(1, 1);
+  SplitterServer->setSizes({90, 300});
+  layout->addWidget(SplitterServer, 1);
+  ServerCountersTimer = new QTimer(this);
+  ServerCountersTimer->setObjectName(QStringLiteral("ServerCountersTimer"));
+  ServerCountersTimer->setInterval(250);
 
   lblServerStatus = NewLabel(tab, "lblServerStatus", QString());
   lblServerStatus->setAlignment(Qt::AlignCenter);
@@ -420,8 +444,13 @@ void TFormMain::ConnectHandlers() {
   }
 
   On(chkServerSaveImages, &QCheckBox::clicked, &TFormMain::chkServerSaveImagesClick);
-  On(ListViewMsgRx, &QTreeWidget::itemDoubleClicked, &TFormMain::ListViewMsgRxDblClick);
+  On(ListViewMsgRx, &QAbstractItemView::doubleClicked, &TFormMain::ListViewMsgRxDblClick);
   On(popCopyValue, &QAction::triggered, &TFormMain::popCopyValueClick);
+  On(popExportMessages, &QAction::triggered, &TFormMain::mnuServerExportClick);
+  connect(ServerCountersTimer, &QTimer::timeout, this, [this] {
+    if (!Destroying_) ShowServerCounters();
+  });
+  ServerCountersTimer->start();
   connect(Server, &TEventServer::connected, this, [this](const QString& peer) { Handle([&] { OnServerConnect(peer); }); });
   connect(Server, &TEventServer::received, this, [this](const QString& peer) { Handle([&] { OnServerReceive(peer); }); });
   connect(Server, &TEventServer::arrived, this, [this](const TServerEvent& event) {

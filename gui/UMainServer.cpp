@@ -11,14 +11,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTimer>
-#include <QTreeWidget>
+#include <QFile>
+#include <QTableWidget>
 #include <limits>
 
+#include "UCsv.h"
 #include "UDateTime.h"
+#include "UErrors.h"
 #include "UEventServer.h"
 #include "UListValue.h"
 #include "UMain.h"
+#include "UMessageList.h"
 #include "UQtBridge.h"
 #include "UTools.h"
 
@@ -41,9 +44,6 @@ QString DriveOf(const QString& folder) {
   if (path.size() >= 2 && path.at(1) == QLatin1Char(':')) return path.left(2) + QLatin1Char('/');
   return QDir::rootPath();
 }
-
-// Where a shortened line keeps its whole value.
-constexpr int WholeValueRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -77,9 +77,12 @@ void TFormMain::StopServer() { Server->Stop(); }
 bool TFormMain::ServerActive() const { return Server->Active(); }
 
 // The server and the bytes held for unfinished messages are left alone.
+// The per-camera counts start afresh with the list.
 void TFormMain::btnServerClearClick() {
   ClearDevicePanes();
-  ListViewMsgRx->clear();
+  MessageList->Clear();
+  ServerCounters.Clear();
+  ShowServerCounters();
 }
 
 // ------------------------------------------------------------ what the server reports
@@ -101,9 +104,9 @@ void TFormMain::OnServerReceive(const QString& peer) {
 
 // Each complete message goes to the reply dispatcher, each text to a STRING
 // line, with the address of the camera that sent it. A message whose
-// handling fails (a picture that does not decode or cannot be saved) is lost
-// alone: it is already out of the queue, so the next one is read from its
-// own first byte and the drop timer keeps running.
+// handling fails (a picture that does not decode) is lost alone: it is
+// already out of the queue, so the next one is read from its own first byte
+// and the drop timer keeps running. The camera's failures count it.
 void TFormMain::OnServerEvent(const TServerEvent& event) {
   PeerAddress = event.Peer;
   try {
@@ -113,6 +116,7 @@ void TFormMain::OnServerEvent(const TServerEvent& event) {
       AddTextMessageLine(event.Bytes.data(), event.Bytes.size());
     }
   } catch (...) {
+    ServerCounters.Failed(event.Peer);
   }
 }
 
@@ -121,43 +125,78 @@ void TFormMain::AddTextMessageLine(const uint8_t* bytes, size_t count) {
   AddMessageLine(PeerAddress, "STRING", ControlCharsToText(text), count);
 }
 
-// A line shows a long value shortened and holds the whole of it, as the
-// 8-bit text it is (half the memory of a QString), for copying.
+// The line keeps the whole value; the list shows a long one shortened.
 void TFormMain::AddMessageLine(const std::string& from, const std::string& type, const std::string& value,
                                uint64_t valueBytes) {
   const TDateTimeParts now = DecodeDateTime(Now());
-  const QString time = QStringLiteral("%1:%2:%3.%4")
-                           .arg(now.Hour, 2, 10, QLatin1Char('0'))
-                           .arg(now.Minute, 2, 10, QLatin1Char('0'))
-                           .arg(now.Second, 2, 10, QLatin1Char('0'))
-                           .arg(now.Millisecond, 3, 10, QLatin1Char('0'));
-  const std::string shown = ShortenListValue(value, valueBytes);
-  auto* line = new QTreeWidgetItem(ListViewMsgRx, {time, AnsiToQString(from), AnsiToQString(type), AnsiToQString(shown)});
-  if (shown.size() != value.size()) {
-    line->setData(3, WholeValueRole, QByteArray(value.data(), static_cast<qsizetype>(value.size())));
-    line->setToolTip(3, QStringLiteral("Shortened; Copy value (Ctrl+C) copies all %1 characters").arg(value.size()));
-  }
-  // The new line is the last. Scrolling lays the whole list out again, so it
-  // is done once per turn of the event loop, not once per line.
-  if (!ListViewMsgRx->property("ScrollQueued").toBool()) {
-    ListViewMsgRx->setProperty("ScrollQueued", true);
-    QTimer::singleShot(0, ListViewMsgRx, [list = ListViewMsgRx] {
-      list->setProperty("ScrollQueued", false);
-      list->scrollToBottom();
-    });
-  }
+  const auto timeMs = static_cast<uint32_t>(((now.Hour * 60 + now.Minute) * 60 + now.Second) * 1000 + now.Millisecond);
+  MessageList->Add(timeMs, from, type, value, valueBytes);
 }
 
-QString TFormMain::MessageLineValue(const QTreeWidgetItem& line) {
-  const QVariant whole = line.data(3, WholeValueRole);
-  if (!whole.isValid()) return line.text(3);
-  const QByteArray bytes = whole.toByteArray();
-  return AnsiToQString(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-}
+QString TFormMain::MessageLineValue(int row) const { return MessageList->WholeValue(row); }
 
 void TFormMain::popCopyValueClick() {
-  const QTreeWidgetItem* line = ListViewMsgRx->currentItem();
-  if (line) QGuiApplication::clipboard()->setText(MessageLineValue(*line));
+  const QModelIndex current = ListViewMsgRx->currentIndex();
+  if (current.isValid()) QGuiApplication::clipboard()->setText(MessageLineValue(current.row()));
+}
+
+// A few times a second at most, and only when something was counted.
+void TFormMain::ShowServerCounters() {
+  if (!ServerCounters.TakeChanged()) return;
+  const std::vector<TCameraCount>& rows = ServerCounters.Rows();
+  GridServerCameras->setRowCount(static_cast<int>(rows.size()));
+  for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+    const TCameraCount& c = rows[static_cast<size_t>(row)];
+    const QString cells[] = {AnsiToQString(c.Peer), QString::number(c.Reads), QString::number(c.PicturesSaved),
+                             QString::number(c.Failures),
+                             c.LastRead == 0 ? QString() : AnsiToQString(FormatShortTime(c.LastRead))};
+    for (int column = 0; column < 5; ++column) {
+      QTableWidgetItem* item = GridServerCameras->item(row, column);
+      if (!item) {
+        item = new QTableWidgetItem;
+        if (column >= 1 && column <= 3) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        GridServerCameras->setItem(row, column, item);
+      }
+      if (item->text() != cells[column]) item->setText(cells[column]);
+    }
+  }
+}
+
+// ------------------------------------------------------------ export
+
+void TFormMain::mnuServerExportClick() {
+  const TFileDialogSpec spec{QStringLiteral("Export messages"), QStringLiteral("CSV file (*.csv);;All files (*)"),
+                             QStringLiteral("csv")};
+  QString fileName;
+  if (!Prompts().SaveFile(spec, fileName)) return;
+  ExportMessages(fileName);
+  Prompts().MessageBox(QStringLiteral("File saved ") + QDir::toNativeSeparators(fileName));
+}
+
+// Written a line at a time: a day's list is far bigger than one string
+// should be.
+void TFormMain::ExportMessages(const QString& fileName) {
+  QFile file(fileName);
+  const auto fail = [&file, &fileName] {
+    throw EFileError(QStringToAnsi(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString())));
+  };
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail();
+  const TCsvRecord header = {"Time", "From", "Type", "Value"};
+  std::string chunk = CsvDocument(header, {});
+  const TMessageLines& lines = MessageList->Lines();
+  const auto utf8 = [](std::string_view ansi) { return AnsiToQString(ansi).toStdString(); };
+  for (size_t i = 0; i < lines.Size(); ++i) {
+    const TMessageLine line = lines.At(i);
+    chunk += CsvRecord({LineTimeText(line.TimeMs), utf8(line.From), utf8(line.Type), utf8(line.Value)});
+    if (chunk.size() >= 1 << 20 || i + 1 == lines.Size()) {
+      if (file.write(chunk.data(), static_cast<qint64>(chunk.size())) != static_cast<qint64>(chunk.size())) fail();
+      chunk.clear();
+    }
+  }
+  if (!chunk.empty() && file.write(chunk.data(), static_cast<qint64>(chunk.size())) != static_cast<qint64>(chunk.size())) {
+    fail();
+  }
+  if (!file.flush()) fail();
 }
 
 // ------------------------------------------------------------ saving pushed pictures

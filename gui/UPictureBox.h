@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <QWidget>
+
+class QTimer;
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +36,11 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+  void Changed();
+  static constexpr int RepaintMs = 100;
+  QTimer* Repaint = nullptr;
+  bool RepaintDue = false;
   QImage Picture;
   std::vector<uint8_t> PictureBytes;
+  QImage Scaled;  // Picture at the size last painted, when that is smaller
 };

@@ -30,7 +30,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTreeWidget>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -42,6 +41,7 @@
 #include <vector>
 
 #include "TServerBenchKit.h"
+#include "UMessageList.h"
 
 namespace {
 
@@ -332,13 +332,12 @@ int main(int argc, char** argv) {
 
   // The camera's reads as listed: one TRANSIT_ID line each.
   int64_t listed = 0;
-  QObject::connect(f.ListViewMsgRx->model(), &QAbstractItemModel::rowsInserted, &f,
+  QObject::connect(f.MessageList, &QAbstractItemModel::rowsInserted, &f,
                    [&](const QModelIndex& parent, int first, int last) {
                      if (parent.isValid()) return;
                      for (int row = first; row <= last; ++row) {
-                       const QTreeWidgetItem* line = f.ListViewMsgRx->topLevelItem(row);
-                       if (line && line->text(1) == QLatin1String("127.0.0.11") &&
-                           line->text(2) == QLatin1String("TRANSIT_ID")) {
+                       if (f.MessageList->Text(row, 1) == QLatin1String("127.0.0.11") &&
+                           f.MessageList->Text(row, 2) == QLatin1String("TRANSIT_ID")) {
                          ++listed;
                        }
                      }
@@ -406,7 +405,7 @@ int main(int argc, char** argv) {
   }
   camera.Stop();
   std::printf("camera reconnects: %lld; lines listed: %d; peak memory of the whole run: %.1f MiB\n",
-              static_cast<long long>(camera.Reconnects.load()), f.ListViewMsgRx->topLevelItemCount(),
+              static_cast<long long>(camera.Reconnects.load()), f.MessageList->rowCount(),
               static_cast<double>(PeakMemoryKiB()) / 1024.0);
   if (window.Prompts->Shown > 0) std::printf("boxes shown: %d\n", window.Prompts->Shown);
   f.close();

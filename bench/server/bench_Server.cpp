@@ -20,6 +20,12 @@
 //
 // --hidden leaves the window unshown, so that the cost of painting can be
 // told apart from the cost of listing.
+//
+// The bound: just before and just after the cameras push, this program
+// decodes the same two JPEG pictures (those of the built-in cameras) on one
+// thread as fast as it can, with the decoder the window uses, for a few
+// seconds each time. The listed rate is reported as a share of that rate;
+// the goal is at least 0.8.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -32,7 +38,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTreeWidget>
 #include <atomic>
 #include <cstdio>
 #include <map>
@@ -42,6 +47,10 @@
 #include <vector>
 
 #include "TServerBenchKit.h"
+#include "UHandleZudirir.h"
+#include "UParamNames.h"
+#include "UPicture.h"
+#include "UMessageList.h"
 
 namespace {
 
@@ -95,6 +104,34 @@ void RunCamera(int camera, quint16 port, int64_t untilMs, std::atomic<int64_t>& 
   }
   ::shutdown(fd, SHUT_WR);
   ::close(fd);
+}
+
+// The pictures of a plate read: the values of its IMAGE_BW and IMAGE_COL
+// records.
+std::vector<TBytes> PicturesOf(const TBytes& message) {
+  std::vector<TBytes> pictures;
+  WalkPayload(message.data() + MsgHeaderSize, static_cast<uint32_t>(message.size() - MsgHeaderSize),
+              [&](const TZudirirParam& param) {
+                if (param.Id == PARAM_TRANSIT_IMAGE_BW || param.Id == PARAM_TRANSIT_IMAGE_COL) {
+                  pictures.push_back(ParamImageBytes(param));
+                }
+              });
+  return pictures;
+}
+
+// Plate reads per second whose pictures one thread only decodes.
+double DecodeOnlyRate(const std::vector<TBytes>& pictures, int64_t forMs) {
+  QElapsedTimer clock;
+  clock.start();
+  int64_t reads = 0;
+  while (clock.elapsed() < forMs) {
+    for (const TBytes& picture : pictures) {
+      const TJpegPicture decoded = DecodeJpeg(picture.data(), picture.size());
+      if (decoded.Empty()) return 0;
+    }
+    ++reads;
+  }
+  return static_cast<double>(reads) * 1000.0 / static_cast<double>(clock.elapsed());
 }
 
 bool ParseOptions(const QStringList& args, TOptions& o) {
@@ -151,13 +188,12 @@ int main(int argc, char** argv) {
   int64_t listedAll = 0;
   QElapsedTimer run;
   int64_t firstLineMs = -1, lastLineMs = -1;
-  QObject::connect(f.ListViewMsgRx->model(), &QAbstractItemModel::rowsInserted, &f,
+  QObject::connect(f.MessageList, &QAbstractItemModel::rowsInserted, &f,
                    [&](const QModelIndex& parent, int first, int last) {
                      if (parent.isValid()) return;
                      for (int row = first; row <= last; ++row) {
-                       const QTreeWidgetItem* line = f.ListViewMsgRx->topLevelItem(row);
-                       if (!line || line->text(2) != QLatin1String("TRANSIT_ID")) continue;
-                       ++listed[line->text(1)];
+                       if (f.MessageList->Text(row, 2) != QLatin1String("TRANSIT_ID")) continue;
+                       ++listed[f.MessageList->Text(row, 1)];
                        ++listedAll;
                        if (firstLineMs < 0) firstLineMs = run.elapsed();
                        lastLineMs = run.elapsed();
@@ -180,6 +216,9 @@ int main(int argc, char** argv) {
     messageBytes = models[0].Bytes.size();
     std::fprintf(stderr, "built-in cameras: message of %zu bytes\n", messageBytes);
   }
+  const std::vector<TBytes> pictures = PicturesOf(BuildTransit(1).Bytes);
+  constexpr int64_t BoundMs = 5000;
+  const double boundBefore = DecodeOnlyRate(pictures, BoundMs);
   run.start();
   probe.Start();
   if (options.Dozusim.isEmpty()) {
@@ -248,6 +287,8 @@ int main(int argc, char** argv) {
     if (drain.elapsed() > 5000) break;
   }
   probe.Stop();
+  const double boundAfter = DecodeOnlyRate(pictures, BoundMs);
+  const double bound = (boundBefore + boundAfter) / 2;
 
   const double spanS = lastLineMs > firstLineMs ? static_cast<double>(lastLineMs - firstLineMs) / 1000.0 : 0.0;
   std::printf("event server load: %d camera(s), %s, %.1f s of pushing (%s)\n", options.Cameras,
@@ -264,10 +305,15 @@ int main(int argc, char** argv) {
                   static_cast<long long>(listed[from]));
     }
   }
-  std::printf("  lines listed      %d\n", f.ListViewMsgRx->topLevelItemCount());
+  std::printf("  lines listed      %d\n", f.MessageList->rowCount());
   std::printf("  sustained rate    %.1f messages/s", spanS > 0 ? static_cast<double>(listedAll) / spanS : 0.0);
   if (messageBytes > 0 && spanS > 0) std::printf(" (%.1f MB/s)", static_cast<double>(listedAll) * static_cast<double>(messageBytes) / spanS / 1e6);
   std::printf("\n");
+  const double rate = spanS > 0 ? static_cast<double>(listedAll) / spanS : 0.0;
+  std::printf("  decode-only bound %.1f reads/s (one thread, both pictures; %.1f before, %.1f after)\n", bound,
+              boundBefore, boundAfter);
+  std::printf("  listed / bound    %.2f (goal 0.8: %s)\n", bound > 0 ? rate / bound : 0.0,
+              bound > 0 && rate / bound >= 0.8 ? "met" : "NOT met");
   std::printf("  last line         %.1f s after the start, pushing ended at %.1f s\n", static_cast<double>(lastLineMs) / 1000.0,
               static_cast<double>(pushEndMs) / 1000.0);
   std::printf("  GUI thread stall  longest %lld ms (at %.1f s); 5 ms timer late by median %lld, p90 %lld, p99 %lld ms;\n"

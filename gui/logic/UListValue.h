@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Characters of a value that a line shows at most, before the size note.
 inline constexpr size_t ListValueMaxChars = 256;
@@ -15,4 +16,4 @@ inline constexpr size_t ListValueMaxChars = 256;
 // maxChars characters (fewer when the cut would split a control character's
 // name such as "<CR>") followed by "... (N bytes)", N being byteCount: the
 // size of the value as received.
-std::string ShortenListValue(const std::string& value, uint64_t byteCount, size_t maxChars = ListValueMaxChars);
+std::string ShortenListValue(std::string_view value, uint64_t byteCount, size_t maxChars = ListValueMaxChars);

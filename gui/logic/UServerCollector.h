@@ -70,6 +70,7 @@ struct TServerEvent {
   TConnectionId Connection = 0;
   std::string Peer;  // address of the camera that sent these bytes
   std::vector<uint8_t> Bytes;
+  uint64_t Serial = 0;  // its place in the inbox's queue, from 1 on
 };
 
 struct TServerLimits {

@@ -19,14 +19,20 @@ bool TServerInbox::MayRead(TConnectionId conn, bool open) {
 void TServerInbox::Feed(TConnectionId conn, const std::string& peer, const uint8_t* data, size_t count) {
   for (TServerEvent& event : Collector_.Feed(conn, peer, data, count, Now())) {
     QueuedBytes_ += event.Bytes.size();
+    event.Serial = ++LastSerial_;
     Queue_.push_back(std::move(event));
   }
 }
 
 size_t TServerInbox::ListTurn(const std::function<void(const TServerEvent&)>& list) {
+  return ListTurn(list, [](const TServerEvent&) { return true; });
+}
+
+size_t TServerInbox::ListTurn(const std::function<void(const TServerEvent&)>& list,
+                              const std::function<bool(const TServerEvent&)>& ready) {
   const int64_t start = Now();
   size_t listed = 0;
-  while (!Queue_.empty()) {
+  while (!Queue_.empty() && ready(Queue_.front())) {
     const TServerEvent event = std::move(Queue_.front());
     Queue_.pop_front();
     QueuedBytes_ -= event.Bytes.size();

@@ -12,7 +12,9 @@
 //   same, since its bytes can wait nowhere else.
 // - Listing goes in turns: a turn lists at least one event and then goes on
 //   until TurnMs have passed, so the window paints, ticks and takes input
-//   between turns while cameras keep sending.
+//   between turns while cameras keep sending. A turn may also stop at an
+//   event that is not ready yet (its pictures still being decoded
+//   elsewhere); it is listed, in its place, by a later turn.
 // - The drop timer: an unfinished message is dropped once its connection has
 //   sent nothing for DropAfterMs. While the queue is full nobody reads, so a
 //   silence then is the window's own and drops nothing.
@@ -69,6 +71,11 @@ public:
   // of the queue before it is listed (one whose listing fails is gone
   // alone). Returns how many were handed over.
   size_t ListTurn(const std::function<void(const TServerEvent&)>& list);
+  size_t ListTurn(const std::function<void(const TServerEvent&)>& list,
+                  const std::function<bool(const TServerEvent&)>& ready);
+  // What waits to be listed, oldest first; each event's Serial is one more
+  // than the one before it.
+  const std::deque<TServerEvent>& Queue() const { return Queue_; }
 
   // How long from now until the drop timer is to run; empty while nothing
   // unfinished is held. Never longer than the drop time, which is also the
@@ -84,5 +91,6 @@ private:
   TServerCollector Collector_;
   std::deque<TServerEvent> Queue_;
   size_t QueuedBytes_ = 0;
+  uint64_t LastSerial_ = 0;
   uint64_t ReadsHeld_ = 0;
 };

@@ -49,7 +49,6 @@
 #include <QUdpSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -57,6 +56,7 @@
 #include <string>
 
 #include "UDeviceGrid.h"
+#include "UMessageList.h"
 #include "UImage.h"
 #include "UPictureBox.h"
 #include "ULumidor.h"
@@ -442,11 +442,11 @@ int main(int argc, char* argv[]) {
                 QStringLiteral("--push"), QStringLiteral("127.0.0.1:%1").arg(serverPort),
                 QStringLiteral("--push-count"), QStringLiteral("2"), QStringLiteral("--push-interval"),
                 QStringLiteral("700")});
-  QTreeWidget& messages = *form->ListViewMsgRx;
+  const TMessageListModel& messages = *form->MessageList;
   int afterFirst = 0;
   Settle(8000, [&] {
-    if (afterFirst == 0 && messages.topLevelItemCount() > 0) afterFirst = messages.topLevelItemCount();
-    return afterFirst > 0 && messages.topLevelItemCount() >= 2 * afterFirst;
+    if (afterFirst == 0 && messages.rowCount() > 0) afterFirst = messages.rowCount();
+    return afterFirst > 0 && messages.rowCount() >= 2 * afterFirst;
   });
   Settle(500);
   Save("server_messages.png", form.get());

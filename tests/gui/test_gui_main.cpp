@@ -26,7 +26,7 @@
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include "UMessageList.h"
 
 #include "TCameraPeer.h"
 #include "TLumidorRig.h"
@@ -287,7 +287,7 @@ void TestFormMain::layoutNamesEveryControl() {
   QCOMPARE(f.EditDate1->text(), QStringLiteral("0000-00-00"));
   QCOMPARE(f.EditTime1->displayFormat(), QStringLiteral("HH:mm:ss"));
   QCOMPARE(f.btnWritePCDateTime->toolTip(), QStringLiteral("Write PC date and time into device"));
-  QCOMPARE(f.ListViewMsgRx->headerItem()->text(3), QStringLiteral("Value"));
+  QCOMPARE(f.MessageList->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Value"));
 
   struct Key {
     QAction* Action;
@@ -325,7 +325,7 @@ void TestFormMain::menusInTheirOrderWithTheirKeys() {
       {"Select &network interface"},
       {"&Search devices\tF5", "Search &one specific device", "-", "&Capture image", "-", "Setup &IP address", "-",
        "Open with &browser", "&Ping", "&Reboot", "-", "Set PC &time on all listed cameras..."},
-      {"&Start server\tF2", "S&top server\tShift+F2", "-", "&Clear messages\tCtrl+Del"},
+      {"&Start server\tF2", "S&top server\tShift+F2", "-", "&Clear messages\tCtrl+Del", "&Export messages..."},
       {"&User guide\tF1", "-", "&About ..."},
   };
   QCOMPARE(menus, expected);
@@ -624,20 +624,19 @@ void TestFormMain::transitMessageListsOneLinePerRecord() {
   TTestMessage transit(40000);
   transit.Text(14003, "AB123CD").Word(14009, 7).Word(14017, 0).Record(55555, {0x01, 0x02, 0x03, 0x04});
   QVERIFY(Dispatch(f, transit.Bytes()));
-  QCOMPARE(f.ListViewMsgRx->topLevelItemCount(), 4);
+  QCOMPARE(f.MessageList->rowCount(), 4);
   const QStringList types = {"PLATE", "TRANSIT_ID", "", "55555"};
   const QStringList values = {"AB123CD", "7", "", "04030201"};
   const QRegularExpression time(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}\\.\\d{3}$"));
   for (int i = 0; i < 4; ++i) {
-    QTreeWidgetItem* line = f.ListViewMsgRx->topLevelItem(i);
-    QVERIFY(time.match(line->text(0)).hasMatch());
-    QCOMPARE(line->text(1), QStringLiteral("10.0.0.5"));
-    QCOMPARE(line->text(2), types[i]);
-    QCOMPARE(line->text(3), values[i]);
+    QVERIFY(time.match(f.MessageList->Text(i, 0)).hasMatch());
+    QCOMPARE(f.MessageList->Text(i, 1), QStringLiteral("10.0.0.5"));
+    QCOMPARE(f.MessageList->Text(i, 2), types[i]);
+    QCOMPARE(f.MessageList->Text(i, 3), values[i]);
   }
   // Only pushed messages are listed.
   QVERIFY(Dispatch(f, TTestMessage(4096).Text(14003, "XY").Bytes()));
-  QCOMPARE(f.ListViewMsgRx->topLevelItemCount(), 4);
+  QCOMPARE(f.MessageList->rowCount(), 4);
 }
 
 void TestFormMain::pictureGoesToPaneOfItsChannel() {
@@ -669,8 +668,8 @@ void TestFormMain::pushedPictureSavedWhenAsked() {
   f.SaveFolder = QStringToAnsi(rig.Dir.filePath(QStringLiteral("pics")));
   const std::vector<uint8_t> jpeg = TestJpeg(80, 60, InfoBlock(45));
   QVERIFY(Dispatch(f, TTestMessage(40000).Record(14021, jpeg).Bytes()));
-  QCOMPARE(f.ListViewMsgRx->topLevelItemCount(), 1);
-  const QString name = f.ListViewMsgRx->topLevelItem(0)->text(3);
+  QCOMPARE(f.MessageList->rowCount(), 1);
+  const QString name = f.MessageList->Text(0, 3);
   QCOMPARE(name, rig.Dir.filePath(QStringLiteral("pics/20140506/CAM45_20140506_123456_AB123CD_COL.jpg")));
   QFile saved(name);
   QVERIFY(saved.open(QIODevice::ReadOnly));

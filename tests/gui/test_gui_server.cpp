@@ -9,6 +9,9 @@
 #include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,7 +21,6 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <map>
 #include <memory>
 
@@ -27,6 +29,7 @@
 #include "TSimProcess.h"
 #include "TTestMessages.h"
 #include "UEventServer.h"
+#include "UMessageList.h"
 #include "UPictureBox.h"
 #include "UQtBridge.h"
 
@@ -90,9 +93,9 @@ std::vector<std::string> InfoBlock(const std::string& host, const std::string& p
 // The message list, one "From|Type|Value" text per line.
 QStringList Lines(const TFormMain& f) {
   QStringList lines;
-  for (int i = 0; i < f.ListViewMsgRx->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* line = f.ListViewMsgRx->topLevelItem(i);
-    lines.append(line->text(1) + QLatin1Char('|') + line->text(2) + QLatin1Char('|') + line->text(3));
+  const TMessageListModel& list = *f.MessageList;
+  for (int i = 0; i < list.rowCount(); ++i) {
+    lines.append(list.Text(i, 1) + QLatin1Char('|') + list.Text(i, 2) + QLatin1Char('|') + list.Text(i, 3));
   }
   return lines;
 }
@@ -109,9 +112,9 @@ TBytes ReadFile(const QString& name) {
 }
 
 void DoubleClickLine(TFormMain& f, int index) {
-  QTreeWidgetItem* line = f.ListViewMsgRx->topLevelItem(index);
-  f.ListViewMsgRx->scrollToItem(line);
-  const QPoint at = f.ListViewMsgRx->visualItemRect(line).center();
+  const QModelIndex line = f.MessageList->index(index, 0);
+  f.ListViewMsgRx->scrollTo(line);
+  const QPoint at = f.ListViewMsgRx->visualRect(line).center();
   // As the system delivers a double click: a click, then the second press.
   QTest::mouseClick(f.ListViewMsgRx->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(f.ListViewMsgRx->viewport(), Qt::LeftButton, {}, at);
@@ -220,6 +223,9 @@ private slots:
   void pushedPicturesSavedAndReopened();
   void saveButtons();
   void clearWhileServerRuns();
+  void listFollowsNewLinesOnlyAtTheBottom();
+  void countersPerCamera();
+  void exportMessagesAsCsv();
   void windowDestroyedWhileCamerasAreConnected();
   void dozusimPushesPlateReads();
 };
@@ -335,7 +341,7 @@ void TestEventServer::textBecomesOneStringLine() {
   QTRY_COMPARE(Lines(f), QStringList{QStringLiteral("127.0.0.7|STRING|hello<CR><LF>")});
   QCOMPARE(f.lblServerStatus->text(), QStringLiteral("Message received from 127.0.0.7"));
   QVERIFY(QRegularExpression(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}\\.\\d{3}$"))
-              .match(f.ListViewMsgRx->topLevelItem(0)->text(0))
+              .match(f.MessageList->Text(0, 0))
               .hasMatch());
 }
 
@@ -352,23 +358,21 @@ void TestEventServer::longTextIsShownShortAndCopiedWhole() {
   camera->Send(TBytes(sent.begin(), sent.end()));
   auto whole = [&f] {
     QString all;
-    for (int i = 0; i < f.ListViewMsgRx->topLevelItemCount(); ++i)
-      all += TFormMain::MessageLineValue(*f.ListViewMsgRx->topLevelItem(i));
+    for (int i = 0; i < f.MessageList->rowCount(); ++i) all += f.MessageLineValue(i);
     return all;
   };
   QTRY_COMPARE(whole().size(), static_cast<qsizetype>(sent.size()));
   QCOMPARE(whole(), QString::fromStdString(sent));
-  for (int i = 0; i < f.ListViewMsgRx->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* line = f.ListViewMsgRx->topLevelItem(i);
-    const QString value = TFormMain::MessageLineValue(*line);
-    QCOMPARE(line->text(2), QStringLiteral("STRING"));
-    QCOMPARE(line->text(3), value.size() <= 256 ? value
+  for (int i = 0; i < f.MessageList->rowCount(); ++i) {
+    const QString value = f.MessageLineValue(i);
+    QCOMPARE(f.MessageList->Text(i, 2), QStringLiteral("STRING"));
+    QCOMPARE(f.MessageList->Text(i, 3), value.size() <= 256 ? value
                                                  : value.left(256) + QStringLiteral("... (%1 bytes)").arg(value.size()));
   }
 
-  const QString first = TFormMain::MessageLineValue(*f.ListViewMsgRx->topLevelItem(0));
+  const QString first = f.MessageLineValue(0);
   QVERIFY(first.size() > 256);
-  f.ListViewMsgRx->setCurrentItem(f.ListViewMsgRx->topLevelItem(0));
+  f.ListViewMsgRx->setCurrentIndex(f.MessageList->index(0, 0));
   f.ListViewMsgRx->setFocus();
   QTest::keySequence(f.ListViewMsgRx, QKeySequence::Copy);
   QCOMPARE(QGuiApplication::clipboard()->text(), first);
@@ -397,13 +401,13 @@ void TestEventServer::messagesInPiecesBackToBackAndTimedOut() {
   QTRY_COMPARE(Lines(f), TransitLines(from, 1));
 
   // Two messages in one piece: both listed.
-  f.ListViewMsgRx->clear();
+  f.MessageList->Clear();
   camera->Send(Join({Transit(2), Transit(3)}));
   QTRY_COMPARE(Lines(f), TransitLines(from, 2) + TransitLines(from, 3));
 
   // Half a message, then silence: dropped after the drop time; the next
   // message is read from its own first byte.
-  f.ListViewMsgRx->clear();
+  f.MessageList->Clear();
   const TBytes four = Transit(4);
   camera->Send(Slice(four, 0, four.size() / 2));
   QTRY_VERIFY(f.Server->Collector().HeldBytes() > 0);
@@ -414,7 +418,7 @@ void TestEventServer::messagesInPiecesBackToBackAndTimedOut() {
 
   // A header the dispatcher rejects is consumed, without a line, once its
   // announced bytes are there; what follows is read afresh.
-  f.ListViewMsgRx->clear();
+  f.MessageList->Clear();
   TTestMessage refused(40000, 0, 9);
   refused.Word(14009, 6);
   camera->Send(Join({refused.Bytes(), Transit(7)}));
@@ -470,7 +474,7 @@ void TestEventServer::floodIsListedWholeAndInOrder() {
     expected[0] += TransitLines(QStringLiteral("127.0.0.61"), i);
     expected[1] += TransitLines(QStringLiteral("127.0.0.62"), 100 + i);
   }
-  QTRY_COMPARE_WITH_TIMEOUT(f.ListViewMsgRx->topLevelItemCount(), int{6 * Pairs}, 20000);
+  QTRY_COMPARE_WITH_TIMEOUT(f.MessageList->rowCount(), int{6 * Pairs}, 20000);
   QStringList got[2];
   for (const QString& line : Lines(f)) got[line.startsWith(QStringLiteral("127.0.0.61|")) ? 0 : 1] += line;
   QCOMPARE(got[0], expected[0]);
@@ -497,7 +501,7 @@ void TestEventServer::failedMessageIsDroppedAlone() {
   QVERIFY(s.Rig.Prompts->Calls.empty());
 
   // A picture that cannot be saved: a file stands where the folder should be.
-  f.ListViewMsgRx->clear();
+  f.MessageList->Clear();
   const QString blocked = s.Rig.Dir.filePath(QStringLiteral("blocked"));
   QFile file(blocked);
   QVERIFY(file.open(QIODevice::WriteOnly));
@@ -505,9 +509,13 @@ void TestEventServer::failedMessageIsDroppedAlone() {
   f.SaveImages = true;
   f.SaveFolder = QStringToAnsi(blocked);
   const TBytes jpeg = TestJpeg(16, 16, InfoBlock("CAM9", "ZZ1"));
+  // The picture's line says it was not saved, and the rest is listed.
   camera->Send(Join({Transit(93, jpeg), Transit(94)}));
-  QTRY_COMPARE(Lines(f).size(), 6);
-  QCOMPARE(Lines(f), TransitLines(from, 93) + TransitLines(from, 94));
+  QTRY_COMPARE(Lines(f).size(), 7);
+  const QString notSaved = from + QStringLiteral("|IMAGE_BW|Error: picture not saved: Cannot create folder \"%1\"")
+                                      .arg(QFileInfo(blocked + QStringLiteral("/20140506")).absoluteFilePath());
+  QCOMPARE(Lines(f), TransitLines(from, 93) + QStringList{notSaved} + TransitLines(from, 94));
+  QVERIFY(f.Image1->HasPicture());
   QVERIFY(s.Rig.Prompts->Calls.empty());
   // The drop timer still works for what comes next.
   const TBytes half = Transit(95);
@@ -543,7 +551,7 @@ void TestEventServer::pushedPictureBeyondTheLimitIsListedNotDecoded() {
 
   // A saved picture replaced by one beyond the limit says so when its line
   // is double-clicked; the pane keeps what it shows.
-  const QString saved = f.ListViewMsgRx->topLevelItem(4)->text(3);
+  const QString saved = f.MessageList->Text(4, 3);
   QFile file(saved);
   QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   const TBytes replaced = AnnouncingSize(TestJpeg(16, 16), 65000, 65000);
@@ -668,7 +676,7 @@ void TestEventServer::pushedPicturesSavedAndReopened() {
   const TBytes bw = TestJpeg(96, 64, InfoBlock("CAM31", "AB123CD"));
   const TBytes col = TestJpeg(64, 48, InfoBlock("CAM31", "AB123CD"));
   camera->Send(Transit(31, bw, col));
-  QTRY_COMPARE(f.ListViewMsgRx->topLevelItemCount(), 5);
+  QTRY_COMPARE(f.MessageList->rowCount(), 5);
 
   const QString day = folder + QStringLiteral("/20140506/");
   const QString bwName = day + QStringLiteral("CAM31_20140506_123456_AB123CD_BW.jpg");
@@ -679,6 +687,17 @@ void TestEventServer::pushedPicturesSavedAndReopened() {
   QCOMPARE(Lines(f), TransitLines(from, 31) + pictures);
   QVERIFY(ReadFile(bwName) == bw);
   QVERIFY(ReadFile(colName) == col);
+
+  // The same read again (same camera, plate and second): saved beside the
+  // first under a numbered name, never over it.
+  camera->Send(Transit(31, bw, col));
+  QTRY_COMPARE(f.MessageList->rowCount(), 10);
+  const QString bwName2 = day + QStringLiteral("CAM31_20140506_123456_AB123CD_BW_2.jpg");
+  const QString colName2 = day + QStringLiteral("CAM31_20140506_123456_AB123CD_COL_2.jpg");
+  QCOMPARE(Lines(f).mid(8), (QStringList{from + "|IMAGE_BW|" + QDir::toNativeSeparators(bwName2),
+                                         from + "|IMAGE_COL|" + QDir::toNativeSeparators(colName2)}));
+  QVERIFY(ReadFile(bwName) == bw && ReadFile(bwName2) == bw);
+  QVERIFY(ReadFile(colName) == col && ReadFile(colName2) == col);
 
   // Double-clicked, a saved picture comes back into its pane and tab.
   f.ClearDevicePanes();
@@ -707,9 +726,9 @@ void TestEventServer::pushedPicturesSavedAndReopened() {
 
   // Saving off: pictures are shown, not saved, and their lines name no file.
   f.chkServerSaveImages->click();
-  f.ListViewMsgRx->clear();
+  f.MessageList->Clear();
   camera->Send(Transit(32, bw, col));
-  QTRY_COMPARE(f.ListViewMsgRx->topLevelItemCount(), 5);
+  QTRY_COMPARE(f.MessageList->rowCount(), 5);
   QCOMPARE(Lines(f).mid(3), (QStringList{from + "|IMAGE_BW|", from + "|IMAGE_COL|"}));
   QVERIFY(f.Image1->HasPicture() && f.Image2->HasPicture());
   QVERIFY(!QFile::exists(bwName));
@@ -762,7 +781,7 @@ void TestEventServer::clearWhileServerRuns() {
   QVERIFY(camera);
   const TBytes jpeg = TestJpeg(32, 24, InfoBlock("CAM51", "CL1"));
   camera->Send(Transit(51, jpeg, jpeg));
-  QTRY_COMPARE(f.ListViewMsgRx->topLevelItemCount(), 5);
+  QTRY_COMPARE(f.MessageList->rowCount(), 5);
   QVERIFY(f.Image1->HasPicture() && !f.MemoInfo2->toPlainText().isEmpty());
   // Half of the next message is held across the clearing.
   const TBytes next = Transit(52);
@@ -770,7 +789,7 @@ void TestEventServer::clearWhileServerRuns() {
   QTRY_VERIFY(f.Server->Collector().HeldBytes() > 0);
 
   f.Clearmessages1->trigger();  // Ctrl+Del
-  QCOMPARE(f.ListViewMsgRx->topLevelItemCount(), 0);
+  QCOMPARE(f.MessageList->rowCount(), 0);
   QVERIFY(!f.Image1->HasPicture() && !f.Image2->HasPicture());
   QVERIFY(f.MemoInfo1->toPlainText().isEmpty() && f.MemoInfo2->toPlainText().isEmpty());
   QVERIFY(f.lblServerStatus->text().isEmpty());
@@ -780,7 +799,135 @@ void TestEventServer::clearWhileServerRuns() {
   camera->Send(Slice(next, 40, next.size()));
   QTRY_COMPARE(Lines(f), TransitLines(QStringLiteral("127.0.0.51"), 52));
   f.btnServerClear->click();
-  QCOMPARE(f.ListViewMsgRx->topLevelItemCount(), 0);
+  QCOMPARE(f.MessageList->rowCount(), 0);
+}
+
+// While the list is at its bottom it follows new lines; scrolled up, it stays
+// where the user reads and says how many lines came meanwhile.
+void TestEventServer::listFollowsNewLinesOnlyAtTheBottom() {
+  TServerRig s;
+  QVERIFY(s.Start());
+  TFormMain& f = s.Form();
+  auto camera = s.Camera(QStringLiteral("127.0.0.81"));
+  QVERIFY(camera);
+  QScrollBar* bar = f.ListViewMsgRx->verticalScrollBar();
+  QToolButton* more = f.ListViewMsgRx->NewLinesButton();
+  TBytes burst;
+  for (uint32_t i = 1; i <= 60; ++i) burst = Join({burst, Transit(i)});
+  camera->Send(burst);
+  QTRY_COMPARE(f.MessageList->rowCount(), 180);
+  QTRY_VERIFY2(bar->maximum() > 0 && bar->value() == bar->maximum(),
+               qPrintable(QStringLiteral("%1 of %2, visible %3").arg(bar->value()).arg(bar->maximum()).arg(f.ListViewMsgRx->isVisible())));
+  QVERIFY(!more->isVisible());
+
+  bar->setValue(0);
+  camera->Send(Join({Transit(61), Transit(62)}));
+  QTRY_COMPARE(f.MessageList->rowCount(), 186);
+  QTest::qWait(50);  // turns of the event loop in which a scroll would come
+  QCOMPARE(bar->value(), 0);
+  QVERIFY(more->isVisible());
+  QCOMPARE(more->text(), QStringLiteral("6 new"));
+
+  QTest::mouseClick(more, Qt::LeftButton);
+  QCOMPARE(bar->value(), bar->maximum());
+  QVERIFY(!more->isVisible());
+  camera->Send(Transit(63));
+  QTRY_COMPARE(f.MessageList->rowCount(), 189);
+  QTRY_COMPARE(bar->value(), bar->maximum());
+  QVERIFY(!more->isVisible());
+
+  // Scrolled up again, then down by hand: the count goes away.
+  bar->setValue(0);
+  camera->Send(Transit(64));
+  QTRY_VERIFY(more->isVisible());
+  bar->setValue(bar->maximum());
+  QVERIFY(!more->isVisible());
+  QCOMPARE(f.ListViewMsgRx->NewLines(), 0);
+}
+
+// The table above the list: reads, pictures saved, failures and the last
+// read of each camera that pushed, in the order they first pushed.
+void TestEventServer::countersPerCamera() {
+  TServerRig s;
+  QVERIFY(s.Start());
+  TFormMain& f = s.Form();
+  f.SaveImages = true;
+  f.SaveFolder = QStringToAnsi(s.Rig.Dir.filePath(QStringLiteral("counted")));
+  auto a = s.Camera(QStringLiteral("127.0.0.91"));
+  auto b = s.Camera(QStringLiteral("127.0.0.92"));
+  QVERIFY(a && b);
+  const TBytes jpeg = TestJpeg(16, 16, InfoBlock("CAM91", "CT1"));
+  a->Send(Join({Transit(1, jpeg, jpeg), Transit(2, jpeg)}));
+  QTRY_COMPARE(Lines(f).size(), 9);
+  TTestMessage broken(40000);
+  broken.Word(14009, 3).Record(14020, {'n', 'o', 't', ' ', 'J', 'P', 'E', 'G'});
+  b->Send(Join({Transit(4), broken.Bytes()}));
+  QTRY_COMPARE(Lines(f).size(), 13);
+  b->Send({'t', 'e', 'x', 't'});  // text is no read
+  QTRY_COMPARE(Lines(f).size(), 14);
+
+  auto rows = [&f] {
+    QStringList out;
+    for (int row = 0; row < f.GridServerCameras->rowCount(); ++row) {
+      QStringList cells;
+      for (int column = 0; column < 4; ++column) {
+        const QTableWidgetItem* item = f.GridServerCameras->item(row, column);
+        cells.append(item ? item->text() : QString());
+      }
+      out.append(cells.join(QLatin1Char('|')));
+    }
+    return out;
+  };
+  QTRY_COMPARE(rows(), (QStringList{"127.0.0.91|2|3|0", "127.0.0.92|2|0|1"}));
+  QVERIFY(QRegularExpression(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}$"))
+              .match(f.GridServerCameras->item(0, 4)->text())
+              .hasMatch());
+
+  f.Clearmessages1->trigger();
+  QCOMPARE(f.GridServerCameras->rowCount(), 0);
+}
+
+// Server > Export messages... and the list's context menu write every line
+// as CSV, values whole, quoted where they need it.
+void TestEventServer::exportMessagesAsCsv() {
+  TServerRig s;
+  QVERIFY(s.Start(false));
+  TFormMain& f = s.Form();
+  auto camera = s.Camera(QStringLiteral("127.0.0.95"));
+  QVERIFY(camera);
+  camera->Send(Transit(5));
+  QTRY_COMPARE(Lines(f).size(), 3);
+  const std::string said = "say \"hi\", =1+2 \xE9";
+  camera->Send(TBytes(said.begin(), said.end()));
+  QTRY_COMPARE(Lines(f).size(), 4);
+  const std::string longText(1000, 'L');
+  camera->Send(TBytes(longText.begin(), longText.end()));
+  QTRY_COMPARE(Lines(f).size(), 5);
+
+  const QString file = s.Rig.Dir.filePath(QStringLiteral("messages.csv"));
+  s.Rig.Prompts->Answer(QStringLiteral("SaveFile"), {true, file});
+  QVERIFY(f.ListViewMsgRx->actions().contains(f.popExportMessages));
+  f.mnuServerExport->trigger();
+  QCOMPARE(s.Rig.Prompts->TextsOf(QStringLiteral("MessageBox")),
+           QStringList{QStringLiteral("File saved ") + QDir::toNativeSeparators(file)});
+  const TBytes written = ReadFile(file);
+  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(written.data()),
+                                         static_cast<qsizetype>(written.size()));
+  QVERIFY(written.size() > 3 && written[0] == 0xEF && written[1] == 0xBB && written[2] == 0xBF);
+  QStringList records = text.mid(text.startsWith(QChar(0xFEFF)) ? 1 : 0).split(QStringLiteral("\r\n"));
+  QCOMPARE(records.takeLast(), QString());
+  QCOMPARE(records.size(), 6);
+  QCOMPARE(records[0], QStringLiteral("Time,From,Type,Value"));
+  for (int i = 1; i < records.size(); ++i) QVERIFY(records[i].startsWith(f.MessageList->Text(i - 1, 0) + ','));
+  QCOMPARE(records[2].mid(13), QStringLiteral("127.0.0.95,PLATE,AB123CD"));
+  QCOMPARE(records[4].mid(13), QStringLiteral("127.0.0.95,STRING,\"say \"\"hi\"\", =1+2 \u00E9\""));
+  QCOMPARE(records[5].mid(13), QStringLiteral("127.0.0.95,STRING,") + QString(1000, 'L'));
+
+  // Through the context menu, cancelled: nothing more written or said.
+  s.Rig.Prompts->Forget();
+  f.popExportMessages->trigger();
+  QCOMPARE(s.Rig.Prompts->CallsOf(QStringLiteral("SaveFile")).size(), size_t{1});
+  QVERIFY(s.Rig.Prompts->CallsOf(QStringLiteral("MessageBox")).empty());
 }
 
 // Without closing first (as a program ending abnormally tears it down): the
@@ -836,8 +983,8 @@ void TestEventServer::dozusimPushesPlateReads() {
     if (lines[i].contains(QStringLiteral("|IMAGE_COL|"))) colLine = i;
   }
   QVERIFY(bwLine >= 0 && colLine >= 0);
-  const QString bwName = f.ListViewMsgRx->topLevelItem(bwLine)->text(3);
-  const QString colName = f.ListViewMsgRx->topLevelItem(colLine)->text(3);
+  const QString bwName = f.MessageList->Text(bwLine, 3);
+  const QString colName = f.MessageList->Text(colLine, 3);
   QVERIFY2(bwName.startsWith(QDir::toNativeSeparators(folder)) && bwName.endsWith(QStringLiteral("_BW.jpg")),
            qPrintable(bwName));
   QVERIFY2(colName.endsWith(QStringLiteral("_COL.jpg")), qPrintable(colName));

@@ -87,6 +87,28 @@ TEST_F(ServerInbox, TurnListsAtLeastOneThenUntilItsTimeIsUpInArrivalOrder) {
   }
 }
 
+// Events are numbered in arrival order; a turn stops at one that is not ready
+// and a later turn lists it in its place.
+TEST_F(ServerInbox, TurnStopsAtAnEventThatIsNotReady) {
+  for (uint8_t i = 1; i <= 4; ++i) Feed(Message(4, i), i % 2 == 0 ? 2 : 1);
+  Feed(Text("x"));
+  std::vector<uint64_t> serials;
+  for (const TServerEvent& e : inbox.Queue()) serials.push_back(e.Serial);
+  EXPECT_EQ(serials, (std::vector<uint64_t>{1, 2, 3, 4, 5}));
+  uint64_t readyThrough = 2;
+  std::vector<uint64_t> listed;
+  const auto list = [&](const TServerEvent& e) { listed.push_back(e.Serial); };
+  const auto ready = [&](const TServerEvent& e) { return e.Serial <= readyThrough; };
+  EXPECT_EQ(inbox.ListTurn(list, ready), 2u);
+  EXPECT_EQ(inbox.ListTurn(list, ready), 0u);
+  EXPECT_EQ(inbox.QueuedBytes(), 2 * 28u + 1);
+  readyThrough = 5;
+  EXPECT_EQ(inbox.ListTurn(list, ready), 3u);
+  EXPECT_EQ(listed, (std::vector<uint64_t>{1, 2, 3, 4, 5}));
+  Feed(Message(4));
+  EXPECT_EQ(inbox.Queue().front().Serial, 6u);
+}
+
 TEST_F(ServerInbox, ListingThatFailsLosesOnlyItsOwnEvent) {
   Feed(Text("first\n"));
   Feed(Text("second\n"), 2, "10.0.0.2");
