@@ -69,7 +69,7 @@ TEventServer::TEventServer(QObject* parent, TServerInbox::TClock clock)
   connect(TcpServerTimer, &QTimer::timeout, this, [this] { Guard([this] { TcpServerTimerTimer(); }); });
   connect(ProcessTimer_, &QTimer::timeout, this, [this] { Guard([this] { ProcessServerData(); }); });
   connect(MemoryTimer_, &QTimer::timeout, this, [] { ReturnFreedMemory(); });
-  Decoder_ = new TPictureDecoder(this);
+  Decoder_ = new TPictureDecoder(Saver_, this);
   connect(Decoder_, &TPictureDecoder::decoded, this, [this] { QueueProcessing(); });
 }
 
@@ -77,6 +77,7 @@ TEventServer::TEventServer(QObject* parent, TServerInbox::TClock clock)
 // server, after this object is gone: they must not reach it any more.
 TEventServer::~TEventServer() {
   for (QTcpSocket* connection : Connections(*TCPServer1)) connection->disconnect(this);
+  delete Decoder_;  // its threads stop before the saver they use is gone
 }
 
 bool TEventServer::Start(quint16 port) {
@@ -207,7 +208,7 @@ void TEventServer::DecodeAheadOfListing() {
     if (event.Serial <= ExaminedThrough_) continue;
     ExaminedThrough_ = event.Serial;
     if (event.Kind == TServerEventKind::Message && TPictureDecoder::HasPictures(event.Bytes)) {
-      Decoder_->Submit(event.Serial, event.Bytes);
+      Decoder_->Submit(event.Serial, event.Bytes, Saving_ ? Saving_() : TPictureSaving{});
       ++pending;
     }
   }

@@ -46,8 +46,16 @@ public:
   TServerInbox& Inbox() { return Inbox_; }
   TServerCollector& Collector() { return Inbox_.Collector(); }
 
-  // While a message is being listed: its pictures as decoded ahead, by the
-  // offset of their record in it (null: none decoded, decode them now).
+  // Whether and where pushed pictures are saved: asked as each message goes
+  // to be decoded, whose job then writes its pictures (see TPictureDecoder).
+  void SetSaving(std::function<TPictureSaving()> saving) { Saving_ = std::move(saving); }
+  // Saves pictures for the decoder and for whoever else saves received ones,
+  // so that no two take the same name.
+  TPictureSaver& Saver() { return Saver_; }
+
+  // While a message is being listed: its pictures as decoded (and saved)
+  // ahead, by the offset of their record in it (null: none decoded, decode
+  // them now).
   const TDecodedPicture* PreparedPicture(size_t offset) const;
   // Messages whose pictures are decoded ahead of their listing; each holds
   // its decoded pixels until it is listed.
@@ -86,6 +94,8 @@ private:
   void DecodeAheadOfListing();
 
   TServerInbox Inbox_;
+  TPictureSaver Saver_;
+  std::function<TPictureSaving()> Saving_;
   TPictureDecoder* Decoder_;
   uint64_t ExaminedThrough_ = 0;  // queued events looked at for pictures
   std::shared_ptr<const TDecodedPictures> Listing_;

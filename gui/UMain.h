@@ -46,7 +46,6 @@
 #include "UDateTime.h"
 #include "UDesktop.h"
 #include "UDeviceGrid.h"
-#include "UNumberedName.h"
 #include "UNIC.h"
 #include "UPrompts.h"
 #include "UTypes.h"
@@ -149,10 +148,6 @@ public:
   void ShowPicture(int kind, const TJpegPicture& picture, bool allowEdit, bool allowCapture);
   void ShowPicture(int kind, const QImage& image, std::vector<uint8_t> bytes, bool allowEdit, bool allowCapture);
   void SaveImageToFolder(const TPictureBox& picture, const std::string& fileName);
-  // Saves a pushed picture under fileName or, when that name is taken, the
-  // first free name with a counter (NumberedName); returns the name used.
-  // Failures throw EFileError.
-  std::string SaveNewPicture(const TPictureBox& picture, const std::string& fileName);
   void ShowErrorReport(const uint8_t* payload, uint32_t length);
   void ShowFileContents(const uint8_t* payload, uint32_t length);
   void ShowFileList(const uint8_t* payload, uint32_t length);
@@ -476,7 +471,6 @@ private:
     QPushButton* Button = nullptr;
   };
   std::vector<TCommandControls> CommandControls_;
-  TNameCounters PictureNames_;  // where to look for a free name of a saved picture
 
   TFormZudirir& Zudirir_;
   std::unique_ptr<TPrompts> Prompts_;

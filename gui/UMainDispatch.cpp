@@ -68,8 +68,9 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
       const int kind = param.Id == PARAM_TRANSIT_IMAGE_BW ? 0 : 1;
       TJpegPicture picture;
       QImage decoded;  // when the event server decoded it ahead
+      const TDecodedPicture* ready = Server->PreparedPicture(static_cast<size_t>(param.Value - reply));
       try {
-        if (const TDecodedPicture* ready = Server->PreparedPicture(static_cast<size_t>(param.Value - reply))) {
+        if (ready) {
           if (ready->Error) std::rethrow_exception(ready->Error);
           decoded = ready->Image;
           picture.Bytes = ready->Bytes;
@@ -91,20 +92,31 @@ bool TFormMain::HandleReply(const uint8_t* reply, uint32_t length) {
           ShowPicture(kind, decoded, std::move(picture.Bytes), false, true);
         }
       }
-      if (!picture.Empty() && SaveImages) {
+      // A picture decoded ahead was saved there, as saving was when it
+      // arrived; one decoded here is saved here.
+      TSaveOutcome saved = ready ? ready->Save : TSaveOutcome::NotSaved;
+      std::string savedText = ready ? ready->SaveText : std::string();
+      if (!ready && !picture.Empty() && SaveImages) {
         const std::string name =
             ImageFileName(kind == 0 ? ImageInfo1 : ImageInfo2, kind == 0 ? "_BW" : "_COL", SaveFolder, Now());
-        // A picture that cannot be saved says so in its line, and the rest of
-        // the message is still listed.
         try {
-          named.Value = SaveNewPicture(*PicturePane(kind), name);
-          ServerCounters.PictureSaved(PeerAddress);
+          savedText = Server->Saver().SaveNew(PicturePane(kind)->Bytes(), name);
+          saved = TSaveOutcome::Saved;
         } catch (const std::exception& error) {
-          named.Value = std::string("Error: picture not saved: ") + error.what();
-          ServerCounters.Failed(PeerAddress);
+          savedText = error.what();
+          saved = TSaveOutcome::Failed;
         }
-        valueBytes = named.Value.size();  // the line shows the file's name
       }
+      // A picture that cannot be saved says so in its line, and the rest of
+      // the message is still listed.
+      if (saved == TSaveOutcome::Saved) {
+        named.Value = std::move(savedText);
+        ServerCounters.PictureSaved(PeerAddress);
+      } else if (saved == TSaveOutcome::Failed) {
+        named.Value = "Error: picture not saved: " + savedText;
+        ServerCounters.Failed(PeerAddress);
+      }
+      if (saved != TSaveOutcome::NotSaved) valueBytes = named.Value.size();  // the line shows the file's name
     } else {
       StoreDeviceParam(param, named, reported);
       StoreStatusParam(param, status);

@@ -168,6 +168,9 @@ void TFormMain::CreateLayout() {
 
   Server = new TEventServer(this);
   Server->setObjectName(QStringLiteral("EventServer"));
+  // Pushed pictures are written beside the window thread, as saving is set
+  // when they arrive.
+  Server->SetSaving([this] { return TPictureSaving{SaveImages, SaveFolder}; });
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(1000);

@@ -1,5 +1,5 @@
-// Saving pictures: the Save buttons of the two panes, the saving of pushed
-// pictures, and re-opening a saved picture from the message list.
+// Saving pictures: the Save buttons of the two panes and re-opening a saved
+// picture from the message list. Pushed pictures are saved by TPictureSaver.
 
 #include <QDir>
 #include <QFile>
@@ -58,41 +58,6 @@ bool LoadPictureFile(const QString& name, QImage& image, std::vector<uint8_t>& b
 // information block stays in the file.
 void TFormMain::SaveImageToFolder(const TPictureBox& picture, const std::string& fileName) {
   WritePictureFile(picture.Bytes(), AnsiToQString(fileName));
-}
-
-// A name that exists already is never written over: two reads of one camera
-// with one plate in one second would otherwise keep only the later picture.
-// The file is created only if it does not exist, so a name is never taken
-// twice, whoever else writes into the folder.
-std::string TFormMain::SaveNewPicture(const TPictureBox& picture, const std::string& fileName) {
-  const QString wanted = AnsiToQString(fileName);
-  const QFileInfo where(wanted);
-  if (!QDir().mkpath(where.absolutePath())) {
-    throw EFileError(QStringToAnsi(QStringLiteral("Cannot create folder \"%1\"").arg(where.absolutePath())));
-  }
-  const std::vector<uint8_t>& bytes = picture.Bytes();
-  // Far more than one second's reads of a camera; beyond, something is wrong.
-  constexpr uint32_t Tries = 100000;
-  const uint32_t first = PictureNames_.First(fileName);
-  for (uint32_t n = first; n < first + Tries; ++n) {
-    const std::string name = NumberedName(fileName, n);
-    QFile file(AnsiToQString(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-      if (file.exists()) continue;
-      throw EFileError(QStringToAnsi(QStringLiteral("Cannot create file \"%1\". %2").arg(file.fileName(), file.errorString())));
-    }
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.flush()) {
-      const QString why = file.errorString();
-      file.close();
-      file.remove();  // no picture cut short is left under its name
-      throw EFileError(QStringToAnsi(QStringLiteral("Cannot write file \"%1\". %2").arg(file.fileName(), why)));
-    }
-    PictureNames_.Taken(fileName, n);
-    return name;
-  }
-  throw EFileError(QStringToAnsi(QStringLiteral("Cannot create file \"%1\". Every numbered name is taken").arg(wanted)));
 }
 
 void TFormMain::btnSaveImageClick(int kind) {

@@ -2,7 +2,10 @@
 
 #include "UPictureDecoder.h"
 
+#include <utility>
+
 #include "UHandleZudirir.h"
+#include "UImageInfo.h"
 #include "UMessages.h"
 #include "UParamNames.h"
 #include "UPicture.h"
@@ -31,9 +34,52 @@ void ForEachPicture(const std::vector<uint8_t>& message, F&& visit) {
               });
 }
 
+// Whether the dispatcher stops at this error: a picture too large is listed
+// as such and the rest of its message goes on; any other error ends it.
+bool EndsMessage(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const EPictureTooLarge&) {
+    return false;
+  } catch (...) {
+    return true;
+  }
+}
+
+// A message's decoded pictures, in the order of their records, with the
+// suffix of their file name.
+using TPictureOrder = std::vector<std::pair<size_t, const char*>>;
+
+// Saved under the name the window gives a pane's picture: from the
+// picture's information block, else from the time now.
+void SavePictures(TDecodedPictures& pictures, const TPictureOrder& order, const std::string& folder,
+                  TPictureSaver& saver) {
+  for (const auto& [offset, suffix] : order) {
+    TDecodedPicture& picture = pictures[offset];
+    if (picture.Error) {
+      if (EndsMessage(picture.Error)) return;
+      continue;
+    }
+    if (picture.Image.isNull()) continue;
+    try {
+      TImageInfo info;
+      std::vector<std::string> lines;
+      ShowImageInfoText(picture.Bytes, info, lines, false, true);
+      picture.SaveText = saver.SaveNew(picture.Bytes, ImageFileName(info, suffix, folder, Now()));
+      picture.Save = TSaveOutcome::Saved;
+    } catch (const std::exception& error) {
+      picture.SaveText = error.what();
+      picture.Save = TSaveOutcome::Failed;
+    } catch (...) {
+      picture.SaveText = "Unknown error";
+      picture.Save = TSaveOutcome::Failed;
+    }
+  }
+}
+
 }  // namespace
 
-TPictureDecoder::TPictureDecoder(QObject* parent) : QObject(parent) {
+TPictureDecoder::TPictureDecoder(TPictureSaver& saver, QObject* parent) : QObject(parent), Saver_(saver) {
   for (int i = 0; i < Threads; ++i) Workers_.emplace_back([this] { Run(); });
 }
 
@@ -43,6 +89,7 @@ TPictureDecoder::~TPictureDecoder() {
     Stopping_ = true;
   }
   Wake_.notify_all();
+  TurnWake_.notify_all();
   for (std::thread& worker : Workers_) worker.join();
 }
 
@@ -52,10 +99,10 @@ bool TPictureDecoder::HasPictures(const std::vector<uint8_t>& message) {
   return any;
 }
 
-void TPictureDecoder::Submit(uint64_t key, const std::vector<uint8_t>& message) {
+void TPictureDecoder::Submit(uint64_t key, const std::vector<uint8_t>& message, const TPictureSaving& saving) {
   {
     std::lock_guard<std::mutex> hold(Lock_);
-    Queue_.push_back(TJob{key, message});
+    Queue_.push_back(TJob{key, message, saving, NextTurn_++});
     Known_[key] = false;
   }
   Wake_.notify_one();
@@ -82,6 +129,20 @@ size_t TPictureDecoder::Jobs() const {
   return Known_.size();
 }
 
+bool TPictureDecoder::WaitForTurn(const TJob& job) {
+  std::unique_lock<std::mutex> hold(Lock_);
+  TurnWake_.wait(hold, [this, &job] { return Stopping_ || WritingTurn_ == job.Turn; });
+  return !Stopping_;
+}
+
+void TPictureDecoder::EndTurn() {
+  {
+    std::lock_guard<std::mutex> hold(Lock_);
+    ++WritingTurn_;
+  }
+  TurnWake_.notify_all();
+}
+
 void TPictureDecoder::Run() {
   for (;;) {
     TJob job;
@@ -93,7 +154,9 @@ void TPictureDecoder::Run() {
       Queue_.pop_front();
     }
     auto pictures = std::make_shared<TDecodedPictures>();
-    ForEachPicture(job.Message, [&pictures](size_t offset, const TZudirirParam& param) {
+    TPictureOrder order;
+    ForEachPicture(job.Message, [&pictures, &order](size_t offset, const TZudirirParam& param) {
+      order.emplace_back(offset, param.Id == PARAM_TRANSIT_IMAGE_BW ? "_BW" : "_COL");
       TDecodedPicture& decoded = (*pictures)[offset];
       try {
         TJpegPicture picture = ParamImage(param);
@@ -103,6 +166,11 @@ void TPictureDecoder::Run() {
         decoded.Error = std::current_exception();
       }
     });
+    // Decoding goes on beside another job's writing; the writing itself
+    // keeps the order of listing.
+    if (!WaitForTurn(job)) return;
+    if (job.Saving.On) SavePictures(*pictures, order, job.Saving.Folder, Saver_);
+    EndTurn();
     {
       std::lock_guard<std::mutex> hold(Lock_);
       Done_[job.Key] = std::move(pictures);

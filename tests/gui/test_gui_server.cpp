@@ -221,6 +221,7 @@ private slots:
   void idleAndGreedyConnectionsMakeRoom();
   void saveImagesCheckBoxAndLabel();
   void pushedPicturesSavedAndReopened();
+  void picturesOfOneNameSavedInTheOrderOfListing();
   void saveButtons();
   void clearWhileServerRuns();
   void listFollowsNewLinesOnlyAtTheBottom();
@@ -732,6 +733,48 @@ void TestEventServer::pushedPicturesSavedAndReopened() {
   QCOMPARE(Lines(f).mid(3), (QStringList{from + "|IMAGE_BW|", from + "|IMAGE_COL|"}));
   QVERIFY(f.Image1->HasPicture() && f.Image2->HasPicture());
   QVERIFY(!QFile::exists(bwName));
+}
+
+// Pictures are written beside the window thread, several messages at once;
+// of pictures with one name, the one listed first still gets the plain name,
+// and each line names the file of its own picture. A picture after one that
+// ends its message is not written.
+void TestEventServer::picturesOfOneNameSavedInTheOrderOfListing() {
+  TServerRig s;
+  QVERIFY(s.Start());
+  TFormMain& f = s.Form();
+  const QString folder = s.Rig.Dir.filePath(QStringLiteral("ordered"));
+  f.SaveImages = true;
+  f.SaveFolder = QStringToAnsi(folder);
+  auto camera = s.Camera(QStringLiteral("127.0.0.33"));
+  QVERIFY(camera);
+  const QString from = QStringLiteral("127.0.0.33");
+
+  // One name for all; the pictures differ in width.
+  constexpr int Reads = 24;
+  std::vector<TBytes> pictures;
+  TBytes all;
+  for (int i = 0; i < Reads; ++i) {
+    pictures.push_back(TestJpeg(16 + 8 * i, 16, InfoBlock("CAM33", "OR1")));
+    const TBytes read = Transit(static_cast<uint32_t>(i), pictures.back());
+    all.insert(all.end(), read.begin(), read.end());
+  }
+  camera->Send(all);
+  QTRY_COMPARE(Lines(f).size(), 4 * Reads);
+  const QString stem = folder + QStringLiteral("/20140506/CAM33_20140506_123456_OR1_BW");
+  for (int i = 0; i < Reads; ++i) {
+    const QString name = stem + (i == 0 ? QString() : QStringLiteral("_%1").arg(i + 1)) + QStringLiteral(".jpg");
+    QCOMPARE(Lines(f)[4 * i + 3], from + "|IMAGE_BW|" + QDir::toNativeSeparators(name));
+    QVERIFY2(ReadFile(name) == pictures[static_cast<size_t>(i)], qPrintable(name));
+  }
+
+  f.MessageList->Clear();
+  TTestMessage broken(40000);
+  broken.Word(14009, 99).Record(14020, {'n', 'o', 't', ' ', 'J', 'P', 'E', 'G'});
+  broken.Record(14021, TestJpeg(16, 16, InfoBlock("CAM33", "OR2")));
+  camera->Send(Join({broken.Bytes(), Transit(100)}));
+  QTRY_COMPARE(Lines(f), QStringList{from + "|TRANSIT_ID|99"} + TransitLines(from, 100));
+  QVERIFY(!QDir(folder + QStringLiteral("/20140506")).exists(QStringLiteral("CAM33_20140506_123456_OR2_COL.jpg")));
 }
 
 void TestEventServer::saveButtons() {
