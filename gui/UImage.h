@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "UCameraId.h"
+#include "UGuarded.h"
 #include "UImageGeometry.h"
 #include "UTypes.h"
 
@@ -140,17 +141,10 @@ private:
   void SetBoxSize(TShapeBox* box, TSize size);
   void PlaceOverlay(QWidget* overlay, const TRect& r);
   TPoint MaxBoxPos() const;
-  // Runs a handler as the application runs every event: an error that
-  // escapes it reaches the standard error box and the window goes on.
+  // Runs one handler; an error that escapes it reaches the standard error box.
   template <class F>
   void Guarded(F&& handler) {
-    try {
-      handler();
-    } catch (const std::exception& error) {
-      ShowException(error.what());
-    } catch (...) {
-      ShowException("Unknown error");
-    }
+    RunGuarded(std::forward<F>(handler), [this](const char* message) { ShowException(message); });
   }
   void ShowException(const char* message);
 

@@ -46,6 +46,7 @@
 #include "UDateTime.h"
 #include "UDesktop.h"
 #include "UDeviceGrid.h"
+#include "UGuarded.h"
 #include "UNIC.h"
 #include "UPrompts.h"
 #include "UTypes.h"
@@ -422,17 +423,10 @@ private:
   QWidget* CreateDiagnoseTab();
   QWidget* CreateImageTab(int kind);
   void ConnectHandlers();
-  // Runs one handler as the application runs every event: an error that
-  // escapes it reaches the standard error box and the window goes on.
+  // Runs one handler; an error that escapes it reaches the standard error box.
   template <class F>
   void Guarded(F&& handler) {
-    try {
-      handler();
-    } catch (const std::exception& error) {
-      ShowException(error.what());
-    } catch (...) {
-      ShowException("Unknown error");
-    }
+    RunGuarded(std::forward<F>(handler), [this](const char* message) { ShowException(message); });
   }
   void ShowException(const char* message);
   // Runs one event's handler: an error that escapes it reaches the standard

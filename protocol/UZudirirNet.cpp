@@ -45,6 +45,21 @@ constexpr int WantedReceiveBuffer = 8 * 1024 * 1024;
   throw ESocketError(doing + ": " + ec.message());
 }
 
+// Runs io until the one operation begun on it is done or timeout has passed.
+// If it is not done, abort stops it and the aborted operation is run to its
+// end at once, so that nothing is left pending on io. Says whether it was
+// done in time.
+template <class Abort>
+bool RunWithin(asio::io_context& io, std::chrono::milliseconds timeout, const bool& done, Abort abort) {
+  io.restart();
+  io.run_for(timeout);
+  if (done) return true;
+  abort();
+  io.restart();
+  io.run();
+  return false;
+}
+
 // Waits until s has something to read or timeout passes. Returns false on
 // timeout. The wait runs on io, which only this socket uses.
 template <class Socket>
@@ -55,14 +70,10 @@ bool WaitReadable(asio::io_context& io, Socket& s, std::chrono::milliseconds tim
     done = true;
     result = ec;
   });
-  io.restart();
-  io.run_for(timeout);
-  if (!done) {
+  RunWithin(io, timeout, done, [&s] {
     std::error_code ignored;
     s.cancel(ignored);
-    io.restart();
-    io.run();  // the cancelled wait completes at once
-  }
+  });
   if (result == asio::error::operation_aborted) return false;
   if (result) ThrowNetError(result, "Wait");
   return true;
@@ -78,15 +89,11 @@ void ConnectWithin(asio::io_context& io, asio::ip::tcp::socket& s, const asio::i
     done = true;
     result = ec;
   });
-  io.restart();
-  io.run_for(timeout);
-  if (!done) {
+  const bool inTime = RunWithin(io, timeout, done, [&s] {
     std::error_code ignored;
     s.close(ignored);
-    io.restart();
-    io.run();  // the aborted connect completes at once
-    throw EConnectError("Connection timed out");
-  }
+  });
+  if (!inTime) throw EConnectError("Connection timed out");
   if (result) ThrowNetError(result, "TCP connect to " + target.address().to_string());
 }
 
