@@ -13,13 +13,15 @@
 
 namespace {
 
-// The decoded pixels become the image's own, without a copy.
-QImage ImageOf(TJpegPicture& picture) {
-  if (picture.Width <= 0 || picture.Height <= 0) return QImage();
-  auto* rgb = new std::vector<uint8_t>(std::move(picture.Rgb));
+// The decoded pixels become the image's own, without a copy: a grey picture
+// stays one byte per pixel.
+QImage ImageOf(TJpegPixels& pixels) {
+  if (pixels.Width <= 0 || pixels.Height <= 0 || !pixels.Data) return QImage();
+  uint8_t* data = pixels.Data.release();
   return QImage(
-      rgb->data(), picture.Width, picture.Height, static_cast<qsizetype>(picture.Width) * 3, QImage::Format_RGB888,
-      [](void* owned) { delete static_cast<std::vector<uint8_t>*>(owned); }, rgb);
+      data, pixels.Width, pixels.Height, static_cast<qsizetype>(pixels.RowBytes()),
+      pixels.Channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888,
+      [](void* owned) { delete[] static_cast<uint8_t*>(owned); }, data);
 }
 
 template <class F>
@@ -159,9 +161,9 @@ void TPictureDecoder::Run() {
       order.emplace_back(offset, param.Id == PARAM_TRANSIT_IMAGE_BW ? "_BW" : "_COL");
       TDecodedPicture& decoded = (*pictures)[offset];
       try {
-        TJpegPicture picture = ParamImage(param);
-        decoded.Image = ImageOf(picture);
-        decoded.Bytes = std::move(picture.Bytes);
+        decoded.Bytes = ParamImageBytes(param);
+        TJpegPixels pixels = DecodeJpegPixels(decoded.Bytes.data(), decoded.Bytes.size());
+        decoded.Image = ImageOf(pixels);
       } catch (...) {
         decoded.Error = std::current_exception();
       }

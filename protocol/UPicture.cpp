@@ -21,15 +21,29 @@ TjHandle StartDecoder() {
   return handle;
 }
 
-void ReadHeader(void* handle, const uint8_t* data, size_t size, int& width, int& height) {
+void ReadHeader(void* handle, const uint8_t* data, size_t size, int& width, int& height, int* colorspace = nullptr) {
   if (data == nullptr || size == 0) throw EJpegError("JPEG error #42: empty input");
   if (size > std::numeric_limits<unsigned long>::max()) throw EJpegError("JPEG data too large");
-  int subsamp = 0, colorspace = 0;
-  if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), &width, &height, &subsamp,
-                          &colorspace) != 0) {
+  int subsamp = 0, space = 0;
+  if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), &width, &height, &subsamp, &space) != 0) {
     throw EJpegError(tjGetErrorStr2(handle));
   }
   if (width <= 0 || height <= 0) throw EJpegError("JPEG picture has no pixels");
+  if (colorspace) *colorspace = space;
+}
+
+// Decodes into pixels, sized width x height of pixelFormat, whose header
+// ReadHeader has read.
+void Decompress(void* handle, const uint8_t* data, size_t size, uint8_t* pixels, int width, int height,
+                int pixelFormat) {
+  // A progressive picture of thousands of scans would keep the decoder busy
+  // for minutes; real pictures have a handful.
+  if (tjDecompress2(handle, data, static_cast<unsigned long>(size), pixels, width, 0, height, pixelFormat,
+                    TJFLAG_LIMITSCANS) != 0) {
+    // A warning (for example data cut short) still leaves a whole picture,
+    // grey where data were missing, as a picture control would show it.
+    if (tjGetErrorCode(handle) != TJERR_WARNING) throw EJpegError(tjGetErrorStr2(handle));
+  }
 }
 
 }  // namespace
@@ -67,16 +81,24 @@ TJpegPicture DecodeJpeg(const uint8_t* data, size_t size) {
   CheckPictureSize(static_cast<uint64_t>(width), static_cast<uint64_t>(height));
   TJpegPicture picture;
   picture.Rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-  // A progressive picture of thousands of scans would keep the decoder busy
-  // for minutes; real pictures have a handful.
-  if (tjDecompress2(handle.get(), data, static_cast<unsigned long>(size), picture.Rgb.data(), width, 0, height,
-                    TJPF_RGB, TJFLAG_LIMITSCANS) != 0) {
-    // A warning (for example data cut short) still leaves a whole picture,
-    // grey where data were missing, as a picture control would show it.
-    if (tjGetErrorCode(handle.get()) != TJERR_WARNING) throw EJpegError(tjGetErrorStr2(handle.get()));
-  }
+  Decompress(handle.get(), data, size, picture.Rgb.data(), width, height, TJPF_RGB);
   picture.Width = width;
   picture.Height = height;
   picture.Bytes.assign(data, data + size);
   return picture;
+}
+
+TJpegPixels DecodeJpegPixels(const uint8_t* data, size_t size) {
+  const TjHandle handle = StartDecoder();
+  int width = 0, height = 0, colorspace = 0;
+  ReadHeader(handle.get(), data, size, width, height, &colorspace);
+  CheckPictureSize(static_cast<uint64_t>(width), static_cast<uint64_t>(height));
+  TJpegPixels pixels;
+  pixels.Width = width;
+  pixels.Height = height;
+  pixels.Channels = colorspace == TJCS_GRAY ? 1 : 3;
+  pixels.Data.reset(new uint8_t[pixels.Bytes()]());
+  Decompress(handle.get(), data, size, pixels.Data.get(), width, height,
+             pixels.Channels == 1 ? TJPF_GRAY : TJPF_RGB);
+  return pixels;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,19 @@ struct TJpegPicture {
   int Height = 0;
   std::vector<uint8_t> Rgb;  // 3 bytes per pixel (R, G, B), rows top to bottom
   bool Empty() const { return Width == 0 || Height == 0; }
+};
+
+// The pixels of a decoded JPEG picture as a view shows them: a grey picture
+// keeps one byte per pixel, any other has three (R, G, B); rows top to
+// bottom, without padding. A camera's black-and-white picture takes a third
+// of the memory it would as RGB.
+struct TJpegPixels {
+  int Width = 0;
+  int Height = 0;
+  int Channels = 3;  // 1 (grey) or 3 (R, G, B)
+  std::unique_ptr<uint8_t[]> Data;
+  size_t RowBytes() const { return static_cast<size_t>(Width) * static_cast<size_t>(Channels); }
+  size_t Bytes() const { return RowBytes() * static_cast<size_t>(Height); }
 };
 
 // The largest picture the tools decode. A camera's pictures are a few
@@ -44,3 +58,6 @@ void ReadJpegSize(const uint8_t* data, size_t size, int& width, int& height);
 // MaxPicturePixels it throws EPictureTooLarge. Data that are not a JPEG
 // picture throw EJpegError carrying the reader's message.
 TJpegPicture DecodeJpeg(const uint8_t* data, size_t size);
+// The same decoding into the pixels a view shows (grey stays grey), with the
+// same checks and errors; the JPEG bytes are left to the caller.
+TJpegPixels DecodeJpegPixels(const uint8_t* data, size_t size);

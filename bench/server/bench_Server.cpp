@@ -126,8 +126,8 @@ double DecodeOnlyRate(const std::vector<TBytes>& pictures, int64_t forMs) {
   int64_t reads = 0;
   while (clock.elapsed() < forMs) {
     for (const TBytes& picture : pictures) {
-      const TJpegPicture decoded = DecodeJpeg(picture.data(), picture.size());
-      if (decoded.Empty()) return 0;
+      const TJpegPixels decoded = DecodeJpegPixels(picture.data(), picture.size());
+      if (decoded.Bytes() == 0) return 0;
     }
     ++reads;
   }
