@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "UEventServer.h"
 #include "UMain.h"
@@ -281,11 +282,16 @@ QWidget* TFormMain::CreateServerTab() {
       {tr("Camera"), tr("Reads"), tr("Pictures saved"), tr("Failures"), tr("Last read")});
   GridServerCameras->verticalHeader()->hide();
   GridServerCameras->verticalHeader()->setDefaultSectionSize(GridServerCameras->fontMetrics().height() + 4);
-  // The counts as wide as their titles, the address and the time share the
-  // rest: all five stay in view on a narrow page.
-  GridServerCameras->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  // The counts as wide as their titles (or seven digits), the address and
+  // the time share the rest: all five stay in view on a narrow page. The
+  // widths are set once: sized to their contents, the columns would measure
+  // every row at each count that changes, a few times a second per camera.
+  QHeaderView* countsHeader = GridServerCameras->horizontalHeader();
+  countsHeader->setSectionResizeMode(QHeaderView::Stretch);
+  const int digits = GridServerCameras->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12;
   for (int column = 1; column <= 3; ++column) {
-    GridServerCameras->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    countsHeader->setSectionResizeMode(column, QHeaderView::Interactive);
+    countsHeader->resizeSection(column, std::max(countsHeader->sectionSizeHint(column), digits));
   }
   GridServerCameras->setEditTriggers(QAbstractItemView::NoEditTriggers);
   GridServerCameras->setSelectionMode(QAbstractItemView::NoSelection);
