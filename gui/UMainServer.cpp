@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QFile>
+#include <QSaveFile>
 #include <QTableWidget>
 #include <limits>
 
@@ -174,13 +174,14 @@ void TFormMain::mnuServerExportClick() {
 }
 
 // Written a line at a time: a day's list is far bigger than one string
-// should be.
+// should be. A file that cannot be written whole keeps what it held before.
 void TFormMain::ExportMessages(const QString& fileName) {
-  QFile file(fileName);
-  const auto fail = [&file, &fileName] {
-    throw EFileError(QStringToAnsi(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString())));
+  QSaveFile file(fileName);
+  const auto fail = [&file, &fileName](const char* what = "write") {
+    throw EFileError(QStringToAnsi(
+        QStringLiteral("Cannot %1 file \"%2\". %3").arg(QLatin1String(what), fileName, file.errorString())));
   };
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail();
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail("create");
   const TCsvRecord header = {"Time", "From", "Type", "Value"};
   std::string chunk = CsvDocument(header, {});
   const TMessageLines& lines = MessageList->Lines();
@@ -196,7 +197,9 @@ void TFormMain::ExportMessages(const QString& fileName) {
   if (!chunk.empty() && file.write(chunk.data(), static_cast<qint64>(chunk.size())) != static_cast<qint64>(chunk.size())) {
     fail();
   }
-  if (!file.flush()) fail();
+  // The last bytes are written by the flush: commit alone would keep a file
+  // cut short.
+  if (!file.flush() || !file.commit()) fail();
 }
 
 // ------------------------------------------------------------ saving pushed pictures

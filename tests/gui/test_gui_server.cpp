@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "TCameraPeer.h"
+#include "TFileSizeLimit.h"
 #include "TLumidorRig.h"
 #include "TSimProcess.h"
 #include "TTestMessages.h"
@@ -971,6 +972,23 @@ void TestEventServer::exportMessagesAsCsv() {
   f.popExportMessages->trigger();
   QCOMPARE(s.Rig.Prompts->CallsOf(QStringLiteral("SaveFile")).size(), size_t{1});
   QVERIFY(s.Rig.Prompts->CallsOf(QStringLiteral("MessageBox")).empty());
+
+  // A write that fails half way, as on a full disk: the error box, and the
+  // earlier export is still whole.
+  if (TFileSizeLimit::Available) {
+    s.Rig.Prompts->Forget();
+    s.Rig.Prompts->Answer(QStringLiteral("SaveFile"), {true, file});
+    {
+      const TFileSizeLimit limit(200);
+      QVERIFY(limit.Set());
+      f.mnuServerExport->trigger();
+    }
+    const QStringList errors = s.Rig.Prompts->TextsOf(QStringLiteral("ErrorBox"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].startsWith(QStringLiteral("Cannot write file \"") + file), qPrintable(errors[0]));
+    QVERIFY(s.Rig.Prompts->CallsOf(QStringLiteral("MessageBox")).empty());
+    QVERIFY(ReadFile(file) == written);
+  }
 }
 
 // Without closing first (as a program ending abnormally tears it down): the

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "TFileSizeLimit.h"
 #include "TSimSuite.h"
 #include "UDateTime.h"
 #include "UHandleZudirir.h"
@@ -46,6 +47,11 @@ QStringList SimOptions() {
 }
 
 QStringList Lines(const QByteArray& csv) { return QString::fromUtf8(csv).split(QStringLiteral("\r\n")); }
+
+QByteArray ReadAll(const QString& fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 }  // namespace
 
@@ -249,6 +255,25 @@ void TestSite::exportWritesEveryColumnOfTheListedRows() {
   written.close();  // the file was replaced, not rewritten in place
   QVERIFY(written.open(QIODevice::ReadOnly));
   QCOMPARE(Lines(written.readAll().mid(3)).size(), 11 + 2);
+  written.close();
+
+  // A write that fails half way, as on a full disk: said, and the last
+  // export stays whole.
+  if (TFileSizeLimit::Available) {
+    const QByteArray before = ReadAll(file);
+    f.EditFilter->clear();
+    Prompts().Answer("SaveFile", {true, file});
+    {
+      const TFileSizeLimit limit(200);
+      QVERIFY(limit.Set());
+      f.mnuExportDevices->trigger();
+    }
+    const QStringList said = Prompts().TextsOf("MessageBox");
+    QVERIFY2(!said.isEmpty() && said.last().startsWith(QStringLiteral("Error: cannot write file \"")),
+             qPrintable(said.join('|')));
+    QCOMPARE(ReadAll(file), before);
+    Prompts().Forget();
+  }
 
   // A file that cannot be written is said, and the old one stays whole.
   Prompts().Answer("SaveFile", {true, Dir.filePath(QStringLiteral("missing/folder/site.csv"))});
