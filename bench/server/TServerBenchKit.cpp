@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTcpServer>
+#include <QThread>
 #include <QUdpSocket>
 #include <algorithm>
 #include <cstdio>
@@ -234,6 +235,44 @@ int64_t TStallProbe::Percentile(double p) const {
 
 int64_t TStallProbe::TicksOver(int64_t ms) const {
   return std::count_if(Lateness.begin(), Lateness.end(), [ms](int64_t late) { return late > ms; });
+}
+
+// ---- What held the GUI thread.
+
+bool TBenchApplication::notify(QObject* receiver, QEvent* event) {
+  if (receiver == nullptr || event == nullptr || QThread::currentThread() != thread()) {
+    return QApplication::notify(receiver, event);
+  }
+  const int type = static_cast<int>(event->type());
+  // Read before: the event may delete its receiver. The name is static.
+  std::string className = receiver->metaObject()->className();
+  // Timers by their interval, which tells them apart.
+  if (const auto* timer = qobject_cast<const QTimer*>(receiver)) className += "(" + std::to_string(timer->interval()) + " ms)";
+  QElapsedTimer clock;
+  clock.start();
+  const bool result = QApplication::notify(receiver, event);
+  const int64_t us = clock.nsecsElapsed() / 1000;
+  if (us >= 2000) {
+    TKind& kind = Kinds[{className, type}];
+    kind.LongestUs = std::max(kind.LongestUs, us);
+    if (us >= 10000) ++kind.Over10Ms;
+  }
+  return result;
+}
+
+std::vector<std::string> TBenchApplication::Slowest(size_t n) const {
+  std::vector<std::pair<std::pair<std::string, int>, TKind>> sorted(Kinds.begin(), Kinds.end());
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return a.second.LongestUs > b.second.LongestUs; });
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < sorted.size() && i < n; ++i) {
+    char text[200];
+    std::snprintf(text, sizeof text, "%s event %d: longest %.1f ms, %lld over 10 ms", sorted[i].first.first.c_str(),
+                  sorted[i].first.second, static_cast<double>(sorted[i].second.LongestUs) / 1000.0,
+                  static_cast<long long>(sorted[i].second.Over10Ms));
+    lines.push_back(text);
+  }
+  return lines;
 }
 
 // ---- Ports and memory.

@@ -4,12 +4,15 @@
 // that answer nothing, camera-sized plate reads, a stall probe on the GUI
 // thread and the process's memory.
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "UEventServer.h"
@@ -88,6 +91,27 @@ private:
   QElapsedTimer SinceTick, Clock;
   std::vector<int64_t> Lateness;
   int64_t Longest = 0, LongestAt = 0;
+};
+
+// The application, timing every event it delivers on the GUI thread: what
+// held that thread longest, by receiver class and event type. Events
+// delivered inside others (a window's paint sends its children theirs) are
+// timed on their own too.
+class TBenchApplication : public QApplication {
+public:
+  TBenchApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  bool notify(QObject* receiver, QEvent* event) override;
+  // The n slowest kinds of event, longest first: "TPictureBox Paint: longest
+  // 21 ms, 14 over 10 ms".
+  std::vector<std::string> Slowest(size_t n) const;
+  void Forget() { Kinds.clear(); }
+
+private:
+  struct TKind {
+    int64_t LongestUs = 0;
+    int64_t Over10Ms = 0;
+  };
+  std::map<std::pair<std::string, int>, TKind> Kinds;
 };
 
 quint16 FreePort(bool udp);

@@ -5,6 +5,12 @@
 // the first and after the last minute beside what the lines themselves
 // account for.
 //
+// Resident memory is sampled every second, less the lines' own cost at that
+// moment. Pictures decoded ahead, messages queued and the allocator's spare
+// blocks make it swing by a few MiB from one second to the next, so each
+// minute is reported by its median and range as well as by its last sample,
+// and the two minutes are compared both ways.
+//
 // The window is the real one (shown on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise). dozusim counts a read once its last byte
 // is written and each camera pushes a fixed number, so sent and listed are
@@ -27,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 #include "TServerBenchKit.h"
 #include "UMessageList.h"
@@ -68,11 +75,23 @@ double LinesMiB(const TMessageLines& lines) {
   return static_cast<double>(lines.Size() * (TMessageLines::LineBytes + 8) + lines.ValueMemory()) / (1024.0 * 1024.0);
 }
 
+struct TMinuteMemory {
+  std::vector<double> Rest;  // resident memory less the lines' cost, MiB, a sample a second
+  double Median() const {
+    if (Rest.empty()) return 0;
+    std::vector<double> sorted = Rest;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
+  }
+  double Min() const { return Rest.empty() ? 0 : *std::min_element(Rest.begin(), Rest.end()); }
+  double Max() const { return Rest.empty() ? 0 : *std::max_element(Rest.begin(), Rest.end()); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  TBenchApplication app(argc, argv);
   TOptions options;
   if (!ParseOptions(app.arguments(), options)) {
     std::fprintf(stderr,
@@ -115,8 +134,8 @@ int main(int argc, char** argv) {
 
   std::printf("soak: %d dozusim cameras, one read with both pictures every %d ms each, %d reads per camera, "
               "pictures saved\n", options.Cameras, options.IntervalMs, perCamera);
-  std::printf("%6s %10s %10s %10s %12s %12s %12s\n", "minute", "sent", "listed", "lines", "stall max ms",
-              "RSS MiB", "lines MiB");
+  std::printf("%6s %10s %10s %10s %12s %12s %12s   %s\n", "minute", "sent", "listed", "lines", "stall max ms",
+              "RSS MiB", "lines MiB", "RSS less lines, a sample a second: median (min..max) MiB");
   TStallProbe probe;
   probe.Start();
   QElapsedTimer run;
@@ -144,10 +163,16 @@ int main(int argc, char** argv) {
   long rssMinute1 = 0, rssLast = 0;
   double linesMinute1 = 0, linesLast = 0;
   int minute = 0, lastMinute = 0;
+  TMinuteMemory sampled, sampledMinute1, sampledLast;
+  int64_t nextSampleMs = 1000;
   const int64_t limitMs = int64_t{options.Minutes + 5} * 60000;
   while (doneCount < options.Cameras && sim.state() != QProcess::NotRunning && run.elapsed() < limitMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     takeOutput();
+    if (run.elapsed() >= nextSampleMs) {
+      nextSampleMs += 1000;
+      sampled.Rest.push_back(static_cast<double>(ResidentMemoryKiB()) / 1024.0 - LinesMiB(f.MessageList->Lines()));
+    }
     if (run.elapsed() >= int64_t{minute + 1} * 60000) {
       ++minute;
       longestAll = std::max(longestAll, probe.LongestMs());
@@ -156,16 +181,24 @@ int main(int argc, char** argv) {
       if (minute == 1) {
         rssMinute1 = rss;
         linesMinute1 = lineMiB;
+        sampledMinute1 = sampled;
       }
       // The minute the run was meant to last, however long the cameras take.
       if (minute <= options.Minutes) {
         rssLast = rss;
         linesLast = lineMiB;
         lastMinute = minute;
+        sampledLast = sampled;
       }
-      std::printf("%6d %10lld %10lld %10d %12lld %12.1f %12.1f\n", minute, static_cast<long long>(sentAll),
-                  static_cast<long long>(listedAll), f.MessageList->rowCount(),
-                  static_cast<long long>(probe.LongestMs()), static_cast<double>(rss) / 1024.0, lineMiB);
+      std::printf("%6d %10lld %10lld %10d %12lld %12.1f %12.1f   %.1f (%.1f..%.1f)\n", minute,
+                  static_cast<long long>(sentAll), static_cast<long long>(listedAll), f.MessageList->rowCount(),
+                  static_cast<long long>(probe.LongestMs()), static_cast<double>(rss) / 1024.0, lineMiB,
+                  sampled.Median(), sampled.Min(), sampled.Max());
+      sampled.Rest.clear();
+      if (probe.LongestMs() >= 40) {
+        for (const std::string& slow : app.Slowest(4)) std::printf("         %s\n", slow.c_str());
+      }
+      app.Forget();
       std::fflush(stdout);
       probe.Restart();
     }
@@ -202,6 +235,12 @@ int main(int argc, char** argv) {
               "the rest %+.1f MiB = %+.1f%% of minute 1 (goal within 10%%: %s)\n",
               static_cast<double>(rssMinute1) / 1024.0, lastMinute, static_cast<double>(rssLast) / 1024.0, growth,
               linesLast - linesMinute1, beyondLines, 100.0 * share, std::abs(share) <= 0.10 ? "met" : "NOT met");
+  const double medianShare =
+      sampledMinute1.Median() > 0 ? (sampledLast.Median() - sampledMinute1.Median()) / sampledMinute1.Median() : 0.0;
+  std::printf("memory less the lines, median of a minute's samples: minute 1 %.1f MiB, minute %d %.1f MiB: "
+              "%+.1f%% (goal within 10%%: %s)\n",
+              sampledMinute1.Median(), lastMinute, sampledLast.Median(), 100.0 * medianShare,
+              std::abs(medianShare) <= 0.10 ? "met" : "NOT met");
   std::printf("the window's per-camera table: %d cameras\n", f.GridServerCameras->rowCount());
   if (!options.Shot.isEmpty()) {
     QCoreApplication::processEvents();
