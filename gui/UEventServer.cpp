@@ -47,6 +47,9 @@ int64_t TEventServer::SteadyMs() {
 
 TEventServer::TEventServer(QObject* parent, TServerInbox::TClock clock)
     : QObject(parent), Inbox_(std::move(clock)) {
+  // Every plate read brings pictures and their pixels of megabytes through
+  // here; they must not leave the heap fragmented over a day.
+  KeepLargeBlocksApart();
   TCPServer1 = new QTcpServer(this);
   TCPServer1->setObjectName(QStringLiteral("TCPServer1"));
   TcpServerTimer = new QTimer(this);

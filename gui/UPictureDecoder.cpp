@@ -13,17 +13,6 @@
 
 namespace {
 
-// The decoded pixels become the image's own, without a copy: a grey picture
-// stays one byte per pixel.
-QImage ImageOf(TJpegPixels& pixels) {
-  if (pixels.Width <= 0 || pixels.Height <= 0 || !pixels.Data) return QImage();
-  uint8_t* data = pixels.Data.release();
-  return QImage(
-      data, pixels.Width, pixels.Height, static_cast<qsizetype>(pixels.RowBytes()),
-      pixels.Channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888,
-      [](void* owned) { delete[] static_cast<uint8_t*>(owned); }, data);
-}
-
 template <class F>
 void ForEachPicture(const std::vector<uint8_t>& message, F&& visit) {
   if (AcceptReply(message.data(), static_cast<uint32_t>(message.size())) != TReplyAcceptance::Walk) return;
@@ -95,6 +84,30 @@ TPictureDecoder::~TPictureDecoder() {
   for (std::thread& worker : Workers_) worker.join();
 }
 
+QImage TPictureDecoder::DecodeForView(const std::vector<uint8_t>& jpeg, const std::shared_ptr<TPixelBuffers>& buffers) {
+  const TPixelLayout layout = JpegPixelLayout(jpeg.data(), jpeg.size());
+  std::unique_ptr<uint8_t[]> pixels = buffers->Take(layout.Bytes());
+  DecodeJpegPixelsInto(jpeg.data(), jpeg.size(), layout, pixels.get());
+  // The image owns the pixels without a copy and gives them back when the
+  // last copy of it goes, on whichever thread that is.
+  struct TLent {
+    std::shared_ptr<TPixelBuffers> Buffers;
+    std::unique_ptr<uint8_t[]> Pixels;
+    size_t Bytes;
+  };
+  uint8_t* const data = pixels.get();
+  auto* lent = new TLent{buffers, std::move(pixels), layout.Bytes()};
+  return QImage(
+      data, layout.Width, layout.Height, static_cast<qsizetype>(layout.RowBytes()),
+      layout.Channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888,
+      [](void* info) {
+        auto* back = static_cast<TLent*>(info);
+        back->Buffers->Give(std::move(back->Pixels), back->Bytes);
+        delete back;
+      },
+      lent);
+}
+
 bool TPictureDecoder::HasPictures(const std::vector<uint8_t>& message) {
   bool any = false;
   ForEachPicture(message, [&any](size_t, const TZudirirParam&) { any = true; });
@@ -157,13 +170,12 @@ void TPictureDecoder::Run() {
     }
     auto pictures = std::make_shared<TDecodedPictures>();
     TPictureOrder order;
-    ForEachPicture(job.Message, [&pictures, &order](size_t offset, const TZudirirParam& param) {
+    ForEachPicture(job.Message, [this, &pictures, &order](size_t offset, const TZudirirParam& param) {
       order.emplace_back(offset, param.Id == PARAM_TRANSIT_IMAGE_BW ? "_BW" : "_COL");
       TDecodedPicture& decoded = (*pictures)[offset];
       try {
         decoded.Bytes = ParamImageBytes(param);
-        TJpegPixels pixels = DecodeJpegPixels(decoded.Bytes.data(), decoded.Bytes.size());
-        decoded.Image = ImageOf(pixels);
+        decoded.Image = DecodeForView(decoded.Bytes, Buffers_);
       } catch (...) {
         decoded.Error = std::current_exception();
       }

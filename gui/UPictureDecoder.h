@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "UPictureSaver.h"
+#include "UPixelBuffers.h"
 
 // Whether and where a job saves its pictures, as it was when submitted.
 struct TPictureSaving {
@@ -56,10 +57,17 @@ class TPictureDecoder : public QObject {
   Q_OBJECT
 public:
   static constexpr int Threads = 2;
+  // Pixel buffers kept for the next pictures: about what the messages
+  // decoded ahead and the two panes hold at once.
+  static constexpr size_t KeptBuffers = 8;
   // saver names and writes the files; it outlives the decoder.
   explicit TPictureDecoder(TPictureSaver& saver, QObject* parent = nullptr);
   ~TPictureDecoder() override;
 
+  // A JPEG picture's pixels as a pane shows them, in memory from buffers
+  // and given back there when the image is let go of; decoding errors throw
+  // as the protocol's decoding does.
+  static QImage DecodeForView(const std::vector<uint8_t>& jpeg, const std::shared_ptr<TPixelBuffers>& buffers);
   // Whether a message has pictures to decode.
   static bool HasPictures(const std::vector<uint8_t>& message);
   // Queues message (copied) under key; its pictures are saved as saving says.
@@ -87,6 +95,8 @@ private:
   bool WaitForTurn(const TJob& job);
   void EndTurn();
   TPictureSaver& Saver_;
+  // Shared with the images decoded into them, which may outlive the decoder.
+  std::shared_ptr<TPixelBuffers> Buffers_ = std::make_shared<TPixelBuffers>(KeptBuffers);
   mutable std::mutex Lock_;
   std::condition_variable Wake_;
   std::deque<TJob> Queue_;

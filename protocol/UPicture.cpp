@@ -5,6 +5,7 @@
 #include <turbojpeg.h>
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -88,17 +89,29 @@ TJpegPicture DecodeJpeg(const uint8_t* data, size_t size) {
   return picture;
 }
 
-TJpegPixels DecodeJpegPixels(const uint8_t* data, size_t size) {
+TPixelLayout JpegPixelLayout(const uint8_t* data, size_t size) {
   const TjHandle handle = StartDecoder();
-  int width = 0, height = 0, colorspace = 0;
-  ReadHeader(handle.get(), data, size, width, height, &colorspace);
-  CheckPictureSize(static_cast<uint64_t>(width), static_cast<uint64_t>(height));
+  TPixelLayout layout;
+  int colorspace = 0;
+  ReadHeader(handle.get(), data, size, layout.Width, layout.Height, &colorspace);
+  CheckPictureSize(static_cast<uint64_t>(layout.Width), static_cast<uint64_t>(layout.Height));
+  layout.Channels = colorspace == TJCS_GRAY ? 1 : 3;
+  return layout;
+}
+
+void DecodeJpegPixelsInto(const uint8_t* data, size_t size, const TPixelLayout& layout, uint8_t* pixels) {
+  const TjHandle handle = StartDecoder();
+  // Whatever the memory held before never shows, even where data are cut
+  // short.
+  std::memset(pixels, 0, layout.Bytes());
+  Decompress(handle.get(), data, size, pixels, layout.Width, layout.Height,
+             layout.Channels == 1 ? TJPF_GRAY : TJPF_RGB);
+}
+
+TJpegPixels DecodeJpegPixels(const uint8_t* data, size_t size) {
   TJpegPixels pixels;
-  pixels.Width = width;
-  pixels.Height = height;
-  pixels.Channels = colorspace == TJCS_GRAY ? 1 : 3;
-  pixels.Data.reset(new uint8_t[pixels.Bytes()]());
-  Decompress(handle.get(), data, size, pixels.Data.get(), width, height,
-             pixels.Channels == 1 ? TJPF_GRAY : TJPF_RGB);
+  static_cast<TPixelLayout&>(pixels) = JpegPixelLayout(data, size);
+  pixels.Data.reset(new uint8_t[pixels.Bytes()]);
+  DecodeJpegPixelsInto(data, size, pixels, pixels.Data.get());
   return pixels;
 }

@@ -19,17 +19,21 @@ struct TJpegPicture {
   bool Empty() const { return Width == 0 || Height == 0; }
 };
 
-// The pixels of a decoded JPEG picture as a view shows them: a grey picture
-// keeps one byte per pixel, any other has three (R, G, B); rows top to
-// bottom, without padding. A camera's black-and-white picture takes a third
-// of the memory it would as RGB.
-struct TJpegPixels {
+// How a decoded JPEG picture's pixels lie as a view shows them: a grey
+// picture keeps one byte per pixel, any other has three (R, G, B); rows top
+// to bottom, without padding. A camera's black-and-white picture takes a
+// third of the memory it would as RGB.
+struct TPixelLayout {
   int Width = 0;
   int Height = 0;
   int Channels = 3;  // 1 (grey) or 3 (R, G, B)
-  std::unique_ptr<uint8_t[]> Data;
   size_t RowBytes() const { return static_cast<size_t>(Width) * static_cast<size_t>(Channels); }
   size_t Bytes() const { return RowBytes() * static_cast<size_t>(Height); }
+};
+
+// Those pixels, in memory of their own.
+struct TJpegPixels : TPixelLayout {
+  std::unique_ptr<uint8_t[]> Data;
 };
 
 // The largest picture the tools decode. A camera's pictures are a few
@@ -61,3 +65,9 @@ TJpegPicture DecodeJpeg(const uint8_t* data, size_t size);
 // The same decoding into the pixels a view shows (grey stays grey), with the
 // same checks and errors; the JPEG bytes are left to the caller.
 TJpegPixels DecodeJpegPixels(const uint8_t* data, size_t size);
+// The same in two steps, for pixels in memory the caller provides: the
+// layout, from the header, with the size checked; then the decoding, with
+// the layout read from the same data, into pixels, which hold
+// layout.Bytes().
+TPixelLayout JpegPixelLayout(const uint8_t* data, size_t size);
+void DecodeJpegPixelsInto(const uint8_t* data, size_t size, const TPixelLayout& layout, uint8_t* pixels);

@@ -205,12 +205,29 @@ TStallProbe::TStallProbe() {
   QObject::connect(&Timer, &QTimer::timeout, [this] {
     const int64_t late = SinceTick.elapsed() - PeriodMs;
     SinceTick.restart();
+    const TWhere sched = SchedNow();
     if (late > Longest) {
       Longest = late;
       LongestAt = Clock.elapsed();
+      LongestSched = {sched.RunningMs - LastSched.RunningMs, sched.WaitingForCoreMs - LastSched.WaitingForCoreMs};
     }
+    LastSched = sched;
     Lateness.push_back(late);
   });
+}
+
+// The thread's time on a core and waiting for one, in ms, so far.
+TStallProbe::TWhere TStallProbe::SchedNow() const {
+  TWhere where;
+  if (FILE* stat = std::fopen("/proc/thread-self/schedstat", "r")) {
+    unsigned long long running = 0, waiting = 0;
+    if (std::fscanf(stat, "%llu %llu", &running, &waiting) == 2) {
+      where.RunningMs = static_cast<double>(running) / 1e6;
+      where.WaitingForCoreMs = static_cast<double>(waiting) / 1e6;
+    }
+    std::fclose(stat);
+  }
+  return where;
 }
 
 void TStallProbe::Start() {
@@ -224,6 +241,8 @@ void TStallProbe::Restart() {
   Lateness.clear();
   Longest = 0;
   LongestAt = 0;
+  LastSched = SchedNow();
+  LongestSched = {};
 }
 
 int64_t TStallProbe::Percentile(double p) const {

@@ -85,12 +85,21 @@ public:
   int64_t Percentile(double p) const;
   int64_t Ticks() const { return static_cast<int64_t>(Lateness.size()); }
   int64_t TicksOver(int64_t ms) const;
+  // Where the GUI thread was during the longest stall, from the kernel's
+  // account of it (Linux): running, waiting for a core, or neither (asleep
+  // or blocked: on a lock, a page, a file).
+  struct TWhere {
+    double RunningMs = 0, WaitingForCoreMs = 0;
+  };
+  TWhere LongestWhere() const { return LongestSched; }
 
 private:
+  TWhere SchedNow() const;
   QTimer Timer;
   QElapsedTimer SinceTick, Clock;
   std::vector<int64_t> Lateness;
   int64_t Longest = 0, LongestAt = 0;
+  TWhere LastSched, LongestSched;
 };
 
 // The application, timing every event it delivers on the GUI thread: what

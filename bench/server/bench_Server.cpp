@@ -50,6 +50,7 @@
 #include "UHandleZudirir.h"
 #include "UParamNames.h"
 #include "UPicture.h"
+#include "UPictureDecoder.h"
 #include "UMessageList.h"
 
 namespace {
@@ -121,13 +122,13 @@ std::vector<TBytes> PicturesOf(const TBytes& message) {
 
 // Plate reads per second whose pictures one thread only decodes.
 double DecodeOnlyRate(const std::vector<TBytes>& pictures, int64_t forMs) {
+  const auto buffers = std::make_shared<TPixelBuffers>(TPictureDecoder::KeptBuffers);
   QElapsedTimer clock;
   clock.start();
   int64_t reads = 0;
   while (clock.elapsed() < forMs) {
     for (const TBytes& picture : pictures) {
-      const TJpegPixels decoded = DecodeJpegPixels(picture.data(), picture.size());
-      if (decoded.Bytes() == 0) return 0;
+      if (TPictureDecoder::DecodeForView(picture, buffers).isNull()) return 0;
     }
     ++reads;
   }

@@ -69,10 +69,14 @@ bool ParseOptions(const QStringList& args, TOptions& o) {
   return !o.Dozusim.isEmpty() && o.Cameras > 0 && o.Cameras <= 200 && o.Minutes >= 2 && o.IntervalMs > 0;
 }
 
-// What the message list holds by the lines' stated cost: a record and a row
-// of the view each, and the values' blocks.
+// What the message list holds by the lines' stated cost: a record each, the
+// values' blocks, and 8 bytes a row of the view in an array that doubles as
+// it fills (a power of two of bytes).
 double LinesMiB(const TMessageLines& lines) {
-  return static_cast<double>(lines.Size() * (TMessageLines::LineBytes + 8) + lines.ValueMemory()) / (1024.0 * 1024.0);
+  size_t viewRows = 4096;
+  while (viewRows < lines.Size() * 8) viewRows *= 2;
+  return static_cast<double>(lines.Size() * TMessageLines::LineBytes + viewRows + lines.ValueMemory()) /
+         (1024.0 * 1024.0);
 }
 
 struct TMinuteMemory {
@@ -196,6 +200,9 @@ int main(int argc, char** argv) {
                   sampled.Median(), sampled.Min(), sampled.Max());
       sampled.Rest.clear();
       if (probe.LongestMs() >= 40) {
+        const TStallProbe::TWhere where = probe.LongestWhere();
+        std::printf("         longest stall: the window thread ran %.1f ms, waited %.1f ms for a core\n",
+                    where.RunningMs, where.WaitingForCoreMs);
         for (const std::string& slow : app.Slowest(4)) std::printf("         %s\n", slow.c_str());
       }
       app.Forget();
