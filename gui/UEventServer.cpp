@@ -71,7 +71,12 @@ TEventServer::TEventServer(QObject* parent, TServerInbox::TClock clock)
   connect(TCPServer1, &QTcpServer::newConnection, this, [this] { Guard([this] { TCPServer1Connect(); }); });
   connect(TcpServerTimer, &QTimer::timeout, this, [this] { Guard([this] { TcpServerTimerTimer(); }); });
   connect(ProcessTimer_, &QTimer::timeout, this, [this] { Guard([this] { ProcessServerData(); }); });
-  connect(MemoryTimer_, &QTimer::timeout, this, [] { ReturnFreedMemory(); });
+  connect(MemoryTimer_, &QTimer::timeout, this, [this] {
+    // With no camera connected, the pixel buffers kept for the next pictures
+    // go too.
+    if (Connections(*TCPServer1).empty() && Decoder_->Jobs() == 0) Decoder_->ReleaseKeptBuffers();
+    ReturnFreedMemory();
+  });
   Decoder_ = new TPictureDecoder(Saver_, this);
   connect(Decoder_, &TPictureDecoder::decoded, this, [this] { QueueProcessing(); });
 }

@@ -154,7 +154,9 @@ void TFormMain::ShowServerCounters() {
       QTableWidgetItem* item = GridServerCameras->item(row, column);
       if (!item) {
         item = new QTableWidgetItem;
+        // Counts to the right; the time centred, clear of the failures.
         if (column >= 1 && column <= 3) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (column == 4) item->setTextAlignment(Qt::AlignCenter);
         GridServerCameras->setItem(row, column, item);
       }
       if (item->text() != cells[column]) item->setText(cells[column]);

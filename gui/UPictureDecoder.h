@@ -77,6 +77,9 @@ public:
   // The pictures of a decoded message, taken out; null when key is unknown.
   std::shared_ptr<const TDecodedPictures> Take(uint64_t key);
   size_t Jobs() const;
+  // The pixel buffers kept for later pictures, freed (the server has gone
+  // quiet); pictures still shown give theirs back as usual.
+  void ReleaseKeptBuffers() { Buffers_->Release(); }
 
 signals:
   // A job is done (delivered on the window thread).

@@ -31,6 +31,12 @@ void TPixelBuffers::Give(std::unique_ptr<uint8_t[]> buffer, size_t bytes) noexce
   }
 }
 
+void TPixelBuffers::Release() noexcept {
+  std::deque<TKept> released;  // freed outside the lock
+  std::lock_guard<std::mutex> hold(Lock_);
+  released.swap(Kept_);
+}
+
 size_t TPixelBuffers::Kept() const {
   std::lock_guard<std::mutex> hold(Lock_);
   return Kept_.size();

@@ -25,6 +25,8 @@ public:
   // buffer, of bytes, kept for a later Take; never throws (when it cannot be
   // kept it is freed).
   void Give(std::unique_ptr<uint8_t[]> buffer, size_t bytes) noexcept;
+  // Frees every buffer kept.
+  void Release() noexcept;
   size_t Kept() const;
   size_t KeptBytes() const;
 

@@ -30,6 +30,9 @@ TEST(PixelBuffers, GivenBackIsTakenAgainBySizeUpToTheKeep) {
   EXPECT_EQ(buffers.KeptBytes(), 500u);
   buffers.Give(nullptr, 400);
   EXPECT_EQ(buffers.Kept(), 2u);
+  buffers.Release();
+  EXPECT_EQ(buffers.Kept(), 0u);
+  EXPECT_EQ(buffers.KeptBytes(), 0u);
 }
 
 // Taken on decoding threads, given back on another: every buffer in use
