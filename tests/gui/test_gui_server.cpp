@@ -148,6 +148,14 @@ struct TServerRig {
     for (int i = 0; i < 100 && Form().lblServerStatus->text() != seen; ++i) QTest::qWait(20);
     return camera;
   }
+  // Pushed pictures saved from now on into folder (under the test's own
+  // folder, as named); its path.
+  QString SaveInto(const QString& folder) {
+    const QString path = Rig.Dir.filePath(folder);
+    Form().SaveImages = true;
+    Form().SaveFolder = QStringToAnsi(path);
+    return path;
+  }
   TFormMain& Form() { return *Rig.Form; }
   TLumidorRig Rig;
   quint16 Port = 0;
@@ -504,12 +512,10 @@ void TestEventServer::failedMessageIsDroppedAlone() {
 
   // A picture that cannot be saved: a file stands where the folder should be.
   f.MessageList->Clear();
-  const QString blocked = s.Rig.Dir.filePath(QStringLiteral("blocked"));
+  const QString blocked = s.SaveInto(QStringLiteral("blocked"));
   QFile file(blocked);
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.close();
-  f.SaveImages = true;
-  f.SaveFolder = QStringToAnsi(blocked);
   const TBytes jpeg = TestJpeg(16, 16, InfoBlock("CAM9", "ZZ1"));
   // The picture's line says it was not saved, and the rest is listed.
   camera->Send(Join({Transit(93, jpeg), Transit(94)}));
@@ -533,9 +539,7 @@ void TestEventServer::pushedPictureBeyondTheLimitIsListedNotDecoded() {
   TServerRig s;
   QVERIFY(s.Start());
   TFormMain& f = s.Form();
-  const QString folder = s.Rig.Dir.filePath(QStringLiteral("saved"));
-  f.SaveImages = true;
-  f.SaveFolder = QStringToAnsi(folder);
+  const QString folder = s.SaveInto(QStringLiteral("saved"));
   auto camera = s.Camera(QStringLiteral("127.0.0.8"));
   QVERIFY(camera);
   const QString from = QStringLiteral("127.0.0.8");
@@ -744,9 +748,7 @@ void TestEventServer::picturesOfOneNameSavedInTheOrderOfListing() {
   TServerRig s;
   QVERIFY(s.Start());
   TFormMain& f = s.Form();
-  const QString folder = s.Rig.Dir.filePath(QStringLiteral("ordered"));
-  f.SaveImages = true;
-  f.SaveFolder = QStringToAnsi(folder);
+  const QString folder = s.SaveInto(QStringLiteral("ordered"));
   auto camera = s.Camera(QStringLiteral("127.0.0.33"));
   QVERIFY(camera);
   const QString from = QStringLiteral("127.0.0.33");
@@ -895,8 +897,7 @@ void TestEventServer::countersPerCamera() {
   TServerRig s;
   QVERIFY(s.Start());
   TFormMain& f = s.Form();
-  f.SaveImages = true;
-  f.SaveFolder = QStringToAnsi(s.Rig.Dir.filePath(QStringLiteral("counted")));
+  s.SaveInto(QStringLiteral("counted"));
   auto a = s.Camera(QStringLiteral("127.0.0.91"));
   auto b = s.Camera(QStringLiteral("127.0.0.92"));
   QVERIFY(a && b);
